@@ -1,0 +1,67 @@
+#include "control/program.h"
+
+#include <cstring>
+#include <ctime>
+
+#include "control/keyboard.h"
+#include "model/random.h"
+#include "platform/console.h"
+#include "platform/cp866.h"
+
+namespace control {
+
+std::int16_t lastkey = 0;
+std::int16_t svgamode = 1;
+
+const char* const usagetext[2] = {
+    "\nПpи запуске пpогpаммы допустим следующий паpаметp:\n"_cp866,
+    "   16 или /16 или -16  - для pаботы в pежиме VGA 16 цветов;\n"_cp866,
+};
+
+namespace {
+
+bool isvga16argument(const char* arg) {
+  return std::strcmp(arg, "16") == 0 || std::strcmp(arg, "/16") == 0 ||
+         std::strcmp(arg, "-16") == 0;
+}
+
+}  // namespace
+
+int runprogram(int argc, const char* const* argv, const Operations& ops) {
+  model::srand(static_cast<std::uint16_t>(std::time(nullptr)));
+
+  if (argc < 2) {
+    svgamode = 1;
+  } else if (isvga16argument(argv[1])) {
+    svgamode = 0;
+  } else {
+    platform::writeconsole(usagetext[0]);
+    platform::writeconsole(usagetext[1]);
+    return 0;
+  }
+
+  if (svgamode != 0) {
+    ops.initsvga256();
+  } else {
+    ops.initvga16();
+  }
+  ops.registerfont();
+  ops.showtitle();
+
+  lastkey = 0;
+  for (;;) {
+    ops.runexperiment();
+    ops.showresults();
+    if (lastkey == keyf1) ops.showcharts();
+    lastkey = readkey();
+    if (lastkey == keyesc) {
+      ops.confirmexit();
+      lastkey = 0;
+    }
+    if (lastkey == keyaltx) break;
+  }
+  ops.finishwork();
+  return 0;
+}
+
+}  // namespace control

@@ -1,0 +1,20 @@
+// The one pseudo-random sequence of the program and the three variates drawn from it.
+#pragma once
+
+#include <cstdint>
+
+namespace model {
+
+// The next integer of the sequence, 0 to 32767.
+int rand();
+// Restarts the sequence from a 16-bit seed.
+void srand(std::uint16_t seed);
+
+// Uniform on [a, b]: one number of the sequence.
+float uniform(float a, float b);
+// The mean of four uniforms on [a, b], bell-shaped around the middle: four numbers.
+float meanof4(float a, float b);
+// Exponential with the given mean: one number.
+float exponential(float mean);
+
+}  // namespace model

@@ -1,0 +1,109 @@
+#include "platform/console.h"
+
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <deque>
+#include <thread>
+
+#include "platform/cp866.h"
+#include "platform/display.h"
+
+namespace platform {
+namespace {
+
+std::deque<int> keyqueue;
+
+// Set by delay, cleared by kbhit: a kbhit right after a pause need not pause again, so that
+// "delay(1), kbhit()" takes a millisecond, while kbhit alone in a loop still sleeps a little.
+bool justdelayed = false;
+
+// How long kbhit waits for an event when nothing is queued and no pause came before it.
+constexpr int kbhitwait_ms = 10;
+
+int popkey() {
+  int code = keyqueue.front();
+  keyqueue.pop_front();
+  return code;
+}
+
+// Text mode: one key from the terminal, without echo; nothing to wait for otherwise.
+int terminalgetch() {
+  std::fflush(stdout);
+  if (!isatty(STDIN_FILENO)) return 0;
+  termios saved{};
+  if (tcgetattr(STDIN_FILENO, &saved) != 0) return 0;
+  termios raw = saved;
+  raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+  raw.c_cc[VMIN] = 1;
+  raw.c_cc[VTIME] = 0;
+  tcsetattr(STDIN_FILENO, TCSANOW, &raw);
+  unsigned char ch = 0;
+  ssize_t got = read(STDIN_FILENO, &ch, 1);
+  tcsetattr(STDIN_FILENO, TCSANOW, &saved);
+  return got == 1 ? ch : 0;
+}
+
+int terminalkbhit() {
+  if (!isatty(STDIN_FILENO)) return 0;
+  pollfd p{STDIN_FILENO, POLLIN, 0};
+  return poll(&p, 1, 0) > 0 ? 1 : 0;
+}
+
+}  // namespace
+
+void pushkey(int code) {
+  if (code >= 256) {
+    keyqueue.push_back(0);
+    keyqueue.push_back(code - 256);
+  } else if (code > 0) {
+    keyqueue.push_back(code);
+  }
+}
+
+void clearkeys() { keyqueue.clear(); }
+bool keyqueued() { return !keyqueue.empty(); }
+
+int getch() {
+  justdelayed = false;
+  if (!keyqueue.empty()) return popkey();
+  if (!displayopen()) return terminalgetch();
+  while (keyqueue.empty()) {
+    presentifchanged();
+    display().pumpevents(-1);
+  }
+  return popkey();
+}
+
+int kbhit() {
+  bool paused = justdelayed;
+  justdelayed = false;
+  if (!keyqueue.empty()) return 1;
+  if (!displayopen()) return terminalkbhit();
+  presentifchanged();
+  display().pumpevents(paused ? 0 : kbhitwait_ms);
+  return keyqueue.empty() ? 0 : 1;
+}
+
+void delay(unsigned ms) {
+  if (!displayopen()) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+  } else {
+    presentifchanged();
+    Display& d = display();
+    const std::uint64_t until = d.millis() + ms;
+    for (std::uint64_t now = d.millis(); now < until; now = d.millis())
+      d.pumpevents(static_cast<int>(until - now));
+  }
+  justdelayed = true;
+}
+
+void writeconsole(std::string_view text) {
+  std::string utf8 = cp866toutf8(text);
+  std::fwrite(utf8.data(), 1, utf8.size(), stdout);
+}
+
+}  // namespace platform

@@ -1,0 +1,41 @@
+// Where the screen is shown and where keys come from. The program has one display at a
+// time: the SDL window in the real program, the memory display in tests.
+#pragma once
+
+#include <cstdint>
+
+namespace platform {
+
+class Display {
+ public:
+  virtual ~Display() = default;
+
+  // Opens the window for the given title (code page 866 text). False when none can be had.
+  virtual bool open(const char* title) = 0;
+  virtual void close() = 0;
+
+  // Shows the framebuffer as it is now.
+  virtual void present() = 0;
+
+  // Handles the window's events for up to timeout_ms milliseconds (0: only those already
+  // waiting), turning key presses into codes with pushkey(). Returns early once a key came.
+  // A request to close the window calls requestquit().
+  virtual void pumpevents(int timeout_ms) = 0;
+
+  // Milliseconds on this display's clock.
+  virtual std::uint64_t millis() = 0;
+};
+
+// The display in use. Until one is set, the memory display.
+Display& display();
+void setdisplay(Display* d);
+
+// True between a successful open() and close(), as the console sees it.
+bool displayopen();
+bool opendisplay(const char* title);
+void closedisplay();
+
+// Shows the framebuffer if it changed since it was last shown.
+void presentifchanged();
+
+}  // namespace platform

@@ -1,0 +1,16 @@
+// The results screen: the schematic of the line with the seven averages and the key hints.
+#pragma once
+
+namespace screens {
+
+// The one buffer each number of the results screen is formatted into before it is drawn.
+extern char textbuf[100];
+
+void showresults();
+
+// One machine: raised frame, sunken coloured inside, its work time above, "очередь" and
+// the count inside.
+void machinebox(int x, int y, int fill, const char* label, int labelcolour, const char* count,
+                int countcolour);
+
+}  // namespace screens
