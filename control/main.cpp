@@ -1,0 +1,26 @@
+// linesim: an interactive simulation of a small production line.
+#include "control/program.h"
+#include "gfx/startup.h"
+#include "model/productionline.h"
+#include "platform/display.h"
+#include "platform/display_sdl.h"
+#include "screens/charts.h"
+#include "screens/exitdialog.h"
+#include "screens/results.h"
+#include "screens/title.h"
+
+int main(int argc, char** argv) {
+  platform::setdisplay(&platform::sdldisplay());
+  const control::Operations program = {
+      .initsvga256 = gfx::initsvga256,
+      .initvga16 = gfx::initvga16,
+      .registerfont = gfx::registertripfont,
+      .showtitle = screens::showtitle,
+      .runexperiment = model::runexperiment,
+      .showresults = screens::showresults,
+      .showcharts = screens::showcharts,
+      .confirmexit = screens::confirmexit,
+      .finishwork = gfx::finishwork,
+  };
+  return control::runprogram(argc, argv, program);
+}

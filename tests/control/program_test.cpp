@@ -1,0 +1,170 @@
+#include "control/program.h"
+
+#include <gtest/gtest.h>
+
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "control/keyboard.h"
+#include "model/random.h"
+#include "platform/console.h"
+#include "platform/display.h"
+#include "platform/display_memory.h"
+
+namespace {
+
+// The frame's calls, recorded; "run" also notes lastkey as the experiment starts.
+std::vector<std::string> calls;
+struct Finished {};
+int firstrandom = -1;
+
+void record(const std::string& what) {
+  calls.push_back(what);
+}
+
+const control::Operations recorder = {
+    .initsvga256 =
+        [] {
+          firstrandom = model::rand();
+          record("init256");
+          platform::opendisplay("test");
+        },
+    .initvga16 =
+        [] {
+          record("init16");
+          platform::opendisplay("test");
+        },
+    .registerfont = [] { record("font"); },
+    .showtitle = [] { record("title"); },
+    .runexperiment = [] { record("run:" + std::to_string(control::lastkey)); },
+    .showresults = [] { record("results"); },
+    .showcharts = [] { record("charts"); },
+    .confirmexit = [] { record("dialog"); },
+    .finishwork =
+        [] {
+          record("finish");
+          throw Finished{};
+        },
+};
+
+class Program : public testing::Test {
+ protected:
+  void SetUp() override {
+    platform::closedisplay();
+    platform::clearkeys();
+    platform::memorydisplay().reset();
+    calls.clear();
+  }
+  void TearDown() override { platform::closedisplay(); }
+
+  // Runs the program with these keys typed at once; it ends by finishwork or when the keys
+  // run out.
+  void run(std::vector<int> keys, std::vector<const char*> args = {"linesim"}) {
+    for (int k : keys) platform::memorydisplay().typekey(k);
+    try {
+      control::runprogram(static_cast<int>(args.size()), args.data(), recorder);
+      record("returned");
+    } catch (const Finished&) {
+    } catch (const platform::NoMoreKeys&) {
+      record("waiting");
+    }
+  }
+
+  using Calls = std::vector<std::string>;
+};
+
+constexpr int f1 = 315, esc = 27, altx = 301, enter = 13;
+
+TEST_F(Program, FirstExperimentRunsBeforeAnyKey) {
+  run({});
+  EXPECT_EQ(calls, (Calls{"init256", "font", "title", "run:0", "results", "waiting"}));
+}
+
+TEST_F(Program, ChartsFollowTheResultsOfTheExperimentF1Started) {
+  run({f1, enter, 'a'});
+  EXPECT_EQ(calls, (Calls{"init256", "font", "title", "run:0", "results", "run:315", "results",
+                          "charts", "run:13", "results", "run:97", "results", "waiting"}));
+}
+
+TEST_F(Program, EscOpensTheDialogAndADeclinedDialogClearsLastkey) {
+  run({f1, esc, 'x'});
+  EXPECT_EQ(calls,
+            (Calls{"init256", "font", "title", "run:0", "results", "run:315", "results", "charts",
+                   "dialog", "run:0", "results", "run:120", "results", "waiting"}));
+}
+
+TEST_F(Program, AltXEndsThroughFinishworkWithoutTheDialog) {
+  run({'b', altx, 'c'});
+  EXPECT_EQ(calls,
+            (Calls{"init256", "font", "title", "run:0", "results", "run:98", "results", "finish"}));
+  EXPECT_TRUE(platform::keyqueued()) << "the key after Alt-X is never read";
+}
+
+TEST_F(Program, KeysTypedDuringAnExperimentAreReadOnePerPass) {
+  platform::memorydisplay().typekey('1');
+  platform::memorydisplay().typekey('2');
+  platform::memorydisplay().typekey('3');
+  run({});
+  EXPECT_EQ(calls, (Calls{"init256", "font", "title", "run:0", "results", "run:49", "results",
+                          "run:50", "results", "run:51", "results", "waiting"}));
+}
+
+TEST_F(Program, FirstArgumentChoosesTheStartUp) {
+  struct Case {
+    std::vector<const char*> args;
+    const char* init;
+    int svgamode;
+  } cases[] = {
+      {{"linesim"}, "init256", 1},
+      {{"linesim", "16"}, "init16", 0},
+      {{"linesim", "/16"}, "init16", 0},
+      {{"linesim", "-16"}, "init16", 0},
+      {{"linesim", "16", "VGA"}, "init16", 0},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    run({altx}, c.args);
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(calls.front(), c.init) << c.args.size();
+    EXPECT_EQ(calls.back(), "finish");
+    EXPECT_EQ(control::svgamode, c.svgamode);
+  }
+}
+
+TEST_F(Program, OtherFirstArgumentsPrintTheUsageBeforeAnyGraphics) {
+  const std::string usage =
+      "\n\x8Fp\xA8 \xA7\xA0\xAF\xE3\xE1\xAA\xA5 \xAFp\xAE\xA3p\xA0\xAC\xAC\xEB \xA4\xAE\xAF"
+      "\xE3\xE1\xE2\xA8\xAC \xE1\xAB\xA5\xA4\xE3\xEE\xE9\xA8\xA9 \xAF\xA0p\xA0\xAC\xA5\xE2p:\n"
+      "   16 \xA8\xAB\xA8 /16 \xA8\xAB\xA8 -16  - \xA4\xAB\xEF p\xA0\xA1\xAE\xE2\xEB \xA2 "
+      "p\xA5\xA6\xA8\xAC\xA5 VGA 16 \xE6\xA2\xA5\xE2\xAE\xA2;\n";
+  EXPECT_EQ(std::string(control::usagetext[0]) + control::usagetext[1], usage)
+      << "the usage text is code page 866";
+  for (const char* arg : {"VGA", "", "16x", "--16", "/16 ", "1"}) {
+    SetUp();
+    testing::internal::CaptureStdout();
+    int status = 0;
+    {
+      std::vector<const char*> args = {"linesim", arg, "16"};
+      status = control::runprogram(3, args.data(), recorder);
+    }
+    std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(status, 0) << '"' << arg << '"';
+    EXPECT_TRUE(calls.empty()) << '"' << arg << "\" started " << calls.front();
+    EXPECT_EQ(out.substr(0, 4), "\n\xD0\x9Fp") << "UTF-8 on standard output";
+  }
+}
+
+TEST_F(Program, SeedsTheSequenceFromTheTimeOfDay) {
+  std::time_t before = std::time(nullptr);
+  run({altx});
+  std::time_t after = std::time(nullptr);
+  bool matched = false;
+  for (std::time_t t = before; t <= after; ++t) {
+    model::srand(static_cast<std::uint16_t>(t & 0xFFFF));
+    matched |= model::rand() == firstrandom;
+  }
+  EXPECT_TRUE(matched) << "first number " << firstrandom;
+}
+
+}  // namespace
