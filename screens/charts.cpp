@@ -1,1 +1,62 @@
-// (being written)
+#include "screens/charts.h"
+
+#include <algorithm>
+#include <iterator>
+
+#include "gfx/graphics.h"
+#include "gfx/panels.h"
+#include "model/random.h"
+
+namespace screens {
+
+std::int16_t hist[1000];
+
+namespace {
+
+constexpr int leftorigin = 10;
+constexpr int paneltop = 360;
+constexpr int chartwidth = 200;
+constexpr int columncap = 100;
+constexpr int chartspacing = 210;
+constexpr int samplesperchart = 6000;
+constexpr int panelfill = 2;
+constexpr int dotcolour = 10;
+// The counter of the whole value v is hist[histzero + v].
+constexpr int histzero = 500;
+
+float uniformsample() {
+  return model::uniform(0.0f, 200.0f);
+}
+float meanof4sample() {
+  return model::meanof4(0.0f, 200.0f);
+}
+float exponentialsample() {
+  return model::exponential(50.0f);
+}
+
+// Left to right; the shared sequence is drawn in this order.
+float (*const generators[3])() = {uniformsample, meanof4sample, exponentialsample};
+
+void chart(int x0, float (*sample)()) {
+  std::fill(std::begin(hist), std::end(hist), 0);
+  for (int i = 0; i < samplesperchart; ++i) {
+    float v = sample();
+    if (v >= chartwidth) continue;
+    int t = static_cast<int>(v);
+    int n = hist[histzero + t];
+    // The count is read before it grows: the first sample of a value lights the bottom row.
+    if (n < columncap) gfx::putpixel(x0 + t, paneltop + columncap - n, dotcolour);
+    ++hist[histzero + t];
+  }
+}
+
+}  // namespace
+
+void showcharts() {
+  for (int c = 0; c < 3; ++c)
+    gfx::drawpanel(leftorigin + c * chartspacing - 1, paneltop, chartwidth + 2, columncap + 2,
+                   panelfill, 0, 1);
+  for (int c = 0; c < 3; ++c) chart(leftorigin + c * chartspacing, generators[c]);
+}
+
+}  // namespace screens
