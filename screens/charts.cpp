@@ -24,23 +24,23 @@ constexpr int dotcolour = 10;
 // The counter of the whole value v is hist[histzero + v].
 constexpr int histzero = 500;
 
-float uniformsample() {
-  return model::uniform(0.0f, 200.0f);
-}
-float meanof4sample() {
-  return model::meanof4(0.0f, 200.0f);
-}
-float exponentialsample() {
-  return model::exponential(50.0f);
+// Left to right: each chart's variate, in the order they take from the shared sequence.
+float variatesample(int chart) {
+  switch (chart) {
+    case 0:
+      return model::uniform(0.0f, 200.0f);
+    case 1:
+      return model::meanof4(0.0f, 200.0f);
+    default:
+      return model::exponential(50.0f);
+  }
 }
 
-// Left to right; the shared sequence is drawn in this order.
-float (*const generators[3])() = {uniformsample, meanof4sample, exponentialsample};
-
-void chart(int x0, float (*sample)()) {
+void drawchart(int chart, float (*sample)(int chart)) {
+  const int x0 = leftorigin + chart * chartspacing;
   std::fill(std::begin(hist), std::end(hist), 0);
   for (int i = 0; i < samplesperchart; ++i) {
-    float v = sample();
+    float v = sample(chart);
     if (v >= chartwidth) continue;
     int t = static_cast<int>(v);
     int n = hist[histzero + t];
@@ -53,10 +53,14 @@ void chart(int x0, float (*sample)()) {
 }  // namespace
 
 void showcharts() {
+  showcharts(variatesample);
+}
+
+void showcharts(float (*sample)(int chart)) {
   for (int c = 0; c < 3; ++c)
     gfx::drawpanel(leftorigin + c * chartspacing - 1, paneltop, chartwidth + 2, columncap + 2,
                    panelfill, 0, 1);
-  for (int c = 0; c < 3; ++c) chart(leftorigin + c * chartspacing, generators[c]);
+  for (int c = 0; c < 3; ++c) drawchart(c, sample);
 }
 
 }  // namespace screens
