@@ -26,6 +26,28 @@ inline constexpr int defaultfont = 0;
 inline constexpr int triplexfont = 1;
 // putimage operation 0.
 inline constexpr int copyput = 0;
+// initgraph's driver number 0: find the hardware through the drivers' detect functions.
+inline constexpr int detect = 0;
+// The number of the library's own EGAVGA driver; installuserdriver numbers new ones after it.
+inline constexpr int vga = 9;
+
+// The codes of graphresult and the results of the registering operations.
+inline constexpr int grok = 0;
+inline constexpr int grnoinitgraph = -1;
+inline constexpr int grnotdetected = -2;
+inline constexpr int grfilenotfound = -3;
+inline constexpr int grinvaliddriver = -4;
+inline constexpr int grnoloadmem = -5;
+inline constexpr int grnoscanmem = -6;
+inline constexpr int grnofloodmem = -7;
+inline constexpr int grfontnotfound = -8;
+inline constexpr int grnofontmem = -9;
+inline constexpr int grinvalidmode = -10;
+inline constexpr int grerror = -11;
+inline constexpr int grioerror = -12;
+inline constexpr int grinvalidfont = -13;
+inline constexpr int grinvalidfontnum = -14;
+inline constexpr int grinvalidversion = -18;
 
 void setcolor(int colour);
 int getcolor();

@@ -3,6 +3,8 @@
 
 namespace gfx {
 
+struct DriverImage;
+
 // The largest x and y of the screen once graphics are open (639, 479); 0 before.
 extern int maxx;
 extern int maxy;
@@ -13,6 +15,20 @@ void initsvga256();
 void initvga16();
 int detectsvga();
 int detectvga();
+
+// What the two start-up operations differ in.
+struct GraphicsStart {
+  const char* drivername;  // as given to installuserdriver
+  int (*detect)();
+  const DriverImage* image;
+  const char* errorformat;  // code page 866, one %s for the message
+};
+extern const GraphicsStart svga256start;
+extern const GraphicsStart vga16start;
+
+// The start-up sequence itself: install and register the driver, initgraph in mode 2; on
+// failure the message line, one key, and exit with the error code.
+void startgraphics(const GraphicsStart& start);
 
 // Registers the stroked font as font 1.
 void registertripfont();

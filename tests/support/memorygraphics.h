@@ -1,0 +1,24 @@
+// Graphics opened on the memory display the way the program opens them, for screen tests.
+#pragma once
+
+#include <gtest/gtest.h>
+
+namespace testsupport {
+
+enum class GraphicsMode { svga256, vga16 };
+
+// A fresh memory display and no queued keys, then the start-up operation of the mode and the
+// stroked font, as main does: the screen cleared to 0, maxx 639, maxy 479, default settings.
+void opengraphics(GraphicsMode mode = GraphicsMode::svga256);
+// Back to text mode: graphics closed, maxx and maxy 0, no keys queued, no quit handler.
+void closegraphics();
+
+// Opens graphics before each test and closes them after; override mode() for 16 colours.
+class MemoryGraphics : public ::testing::Test {
+ protected:
+  void SetUp() override { opengraphics(mode()); }
+  void TearDown() override { closegraphics(); }
+  virtual GraphicsMode mode() const { return GraphicsMode::svga256; }
+};
+
+}  // namespace testsupport
