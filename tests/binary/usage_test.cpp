@@ -1,0 +1,83 @@
+// The real program, run as a user would: arguments in, standard output and status out.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+struct Outcome {
+  std::string out;
+  int status;
+};
+
+// Runs linesim with these arguments, standard input closed and no display.
+Outcome runlinesim(const std::vector<std::string>& args) {
+  std::vector<char*> argv;
+  std::string program = LINESIM_PROGRAM;
+  argv.push_back(program.data());
+  std::vector<std::string> copies = args;
+  for (std::string& a : copies) argv.push_back(a.data());
+  argv.push_back(nullptr);
+
+  std::vector<std::string> env;
+  for (char** e = environ; *e != nullptr; ++e)
+    if (std::string(*e).rfind("DISPLAY=", 0) != 0 && std::string(*e).rfind("WAYLAND_", 0) != 0)
+      env.emplace_back(*e);
+  std::vector<char*> envp;
+  for (std::string& e : env) envp.push_back(e.data());
+  envp.push_back(nullptr);
+
+  int pipefd[2];
+  EXPECT_EQ(pipe(pipefd), 0);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_adddup2(&actions, pipefd[1], 1);
+  posix_spawn_file_actions_addclose(&actions, pipefd[0]);
+  pid_t pid = 0;
+  EXPECT_EQ(posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data()), 0);
+  posix_spawn_file_actions_destroy(&actions);
+  close(pipefd[1]);
+  Outcome o{"", -1};
+  char buf[4096];
+  for (ssize_t n; (n = read(pipefd[0], buf, sizeof buf)) > 0;) o.out.append(buf, n);
+  close(pipefd[0]);
+  int wstatus = 0;
+  waitpid(pid, &wstatus, 0);
+  o.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
+  return o;
+}
+
+TEST(Program, OtherFirstArgumentsPrintTheUsageInUtf8AndExitZero) {
+  const std::string usage =
+      "\nПpи запуске пpогpаммы допустим следующий паpаметp:\n"
+      "   16 или /16 или -16  - для pаботы в pежиме VGA 16 цветов;\n";
+  const std::vector<std::vector<std::string>> cases = {
+      {"VGA"}, {""}, {"16x"}, {"--16"}, {"x16"}, {"/16x", "16"}, {"256"},
+  };
+  for (const auto& args : cases) {
+    Outcome o = runlinesim(args);
+    EXPECT_EQ(o.out, usage) << '"' << args[0] << '"';
+    EXPECT_EQ(o.status, 0) << '"' << args[0] << '"';
+  }
+}
+
+TEST(Program, ValidArgumentsGoOnToStartGraphics) {
+  // Without a display, graphics fail to start: proof that no usage text came first.
+  for (std::vector<std::string> args :
+       {std::vector<std::string>{}, {"16"}, {"/16"}, {"-16"}, {"/16", "more", "args"}}) {
+    Outcome o = runlinesim(args);
+    EXPECT_EQ(o.status, 254) << args.size();
+    EXPECT_EQ(o.out.find("Пpи запуске"), std::string::npos);
+    EXPECT_NE(o.out.find("Graphics hardware not detected"), std::string::npos) << o.out;
+  }
+}
+
+}  // namespace
