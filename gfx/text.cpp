@@ -87,7 +87,7 @@ i64 scaley(i64 units) {
   return rounddiv(units * f[8] * state.multy, static_cast<i64>(f[7]) * state.divy);
 }
 
-// Pixel rows from a capital's baseline to its top, and the rows a capital covers.
+// Pixel rows from a capital's baseline up to its top row; a capital covers one more.
 i64 capspan() {
   return -scaley(-static_cast<i64>(tripfont[7]));
 }
