@@ -447,6 +447,12 @@ TEST_F(ResultsScreen, RedrawAfterTheChartsLeavesNoTraceOfThem) {
   int chartpixels = 0;
   for (std::size_t i = 0; i < first.size(); ++i) chartpixels += first[i] != withcharts[i];
   ASSERT_GT(chartpixels, 10000);
+  // The middle chart hides the F1 hint entirely.
+  for (int y = 368; y <= 403; ++y)
+    for (int x = 222; x <= 415; ++x) {
+      int colour = at(withcharts, x, y);
+      ASSERT_TRUE(colour == 2 || colour == 10) << x << ", " << y << ": " << colour;
+    }
   Shot second = draw();
   int differ = 0;
   for (std::size_t i = 0; i < first.size(); ++i) differ += first[i] != second[i];
