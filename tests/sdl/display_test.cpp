@@ -1,0 +1,267 @@
+// The SDL window, run on SDL's offscreen driver: what it shows, the keys it gives, the keys
+// it keeps, and how it ends the program.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/console.h"
+#include "platform/cp866.h"
+#include "platform/display_sdl.h"
+#include "platform/framebuffer.h"
+#include "platform/process.h"
+#include "tests/support/programend.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using platform::framebuffer;
+using platform::screenheight;
+using platform::screenwidth;
+
+void push(SDL_EventType type, SDL_Scancode sc = SDL_SCANCODE_UNKNOWN, Uint16 mod = KMOD_NONE) {
+  SDL_Event e{};
+  e.type = type;
+  e.key.keysym.scancode = sc;
+  e.key.keysym.mod = mod;
+  ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+}
+
+void pushtext(const char* utf8) {
+  SDL_Event e{};
+  e.type = SDL_TEXTINPUT;
+  std::snprintf(e.text.text, sizeof e.text.text, "%s", utf8);
+  ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+}
+
+void strike(SDL_Scancode sc, Uint16 mod = KMOD_NONE) {
+  push(SDL_KEYDOWN, sc, mod);
+  push(SDL_KEYUP, sc, mod);
+}
+
+std::vector<int> queuedcodes() {
+  std::vector<int> out;
+  while (platform::keyqueued()) out.push_back(platform::getch());
+  return out;
+}
+
+class Window : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("SDL_RENDER_DRIVER", "software", 1);
+  }
+
+  void SetUp() override {
+    platform::setdisplay(&platform::sdldisplay());
+    ASSERT_TRUE(platform::opendisplay("linesim - 640 x 480, 16 цветов"_cp866));
+    window = platform::sdldisplay().window();
+    ASSERT_NE(window, nullptr);
+    platform::clearkeys();
+    for (int y = 0; y < screenheight; ++y)
+      for (int x = 0; x < screenwidth; ++x)
+        framebuffer.pixels[y * screenwidth + x] = static_cast<std::uint8_t>((x + 3 * y) % 16);
+    framebuffer.changed = true;
+    platform::presentifchanged();
+  }
+
+  void TearDown() override {
+    platform::closedisplay();
+    platform::setdisplay(nullptr);
+    platform::clearkeys();
+    platform::setquithandler(nullptr);
+  }
+
+  // What the window shows now, as 0xRRGGBB, with its size.
+  std::vector<std::uint32_t> shown(int& w, int& h) {
+    SDL_Renderer* r = SDL_GetRenderer(window);
+    SDL_GetRendererOutputSize(r, &w, &h);
+    std::vector<std::uint32_t> px(static_cast<std::size_t>(w) * h);
+    EXPECT_EQ(SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_ARGB8888, px.data(), w * 4), 0)
+        << SDL_GetError();
+    for (auto& p : px) p &= 0xFFFFFF;
+    return px;
+  }
+
+  // Pixels that are not what the screen at this scale and place, on black, would show.
+  int wrongpixels(int scale, int left, int top) {
+    int w = 0, h = 0;
+    const std::vector<std::uint32_t> px = shown(w, h);
+    int wrong = 0;
+    for (int y = 0; y < h; ++y) {
+      for (int x = 0; x < w; ++x) {
+        const int sx = (x - left) / scale, sy = (y - top) / scale;
+        const bool inside = x >= left && y >= top && sx < screenwidth && sy < screenheight;
+        const std::uint32_t want = inside ? platform::palette[framebuffer.at(sx, sy)] : 0x000000u;
+        wrong += px[static_cast<std::size_t>(y) * w + x] != want;
+      }
+    }
+    return wrong;
+  }
+
+  SDL_Window* window = nullptr;
+};
+
+TEST_F(Window, OpensAtScaleOneWithItsTitleInUtf8) {
+  EXPECT_STREQ(SDL_GetWindowTitle(window), "linesim - 640 x 480, 16 цветов");
+  int w = 0, h = 0;
+  SDL_GetWindowSize(window, &w, &h);
+  EXPECT_EQ(w, 640);  // the offscreen desktop is 1024 x 768
+  EXPECT_EQ(h, 480);
+  EXPECT_NE(SDL_GetWindowFlags(window) & SDL_WINDOW_RESIZABLE, 0u);
+  EXPECT_EQ(wrongpixels(1, 0, 0), 0);
+}
+
+TEST_F(Window, ShowsTheScreenAtAWholeScaleCentredOnBlackAfterAResize) {
+  struct Size {
+    int w, h, scale, left, top;
+  };
+  for (const Size s : {Size{1400, 1000, 2, 60, 20}, Size{1279, 959, 1, 319, 239},
+                       Size{1920, 1440, 3, 0, 0}, Size{640, 480, 1, 0, 0}}) {
+    SDL_SetWindowSize(window, s.w, s.h);
+    platform::sdldisplay().pumpevents(0);
+    EXPECT_EQ(wrongpixels(s.scale, s.left, s.top), 0) << s.w << " x " << s.h;
+  }
+}
+
+TEST_F(Window, ShowsWhatTheScreenHoldsWhenItChanged) {
+  framebuffer.pixels.fill(4);
+  framebuffer.changed = true;
+  platform::presentifchanged();
+  EXPECT_EQ(wrongpixels(1, 0, 0), 0);
+}
+
+TEST_F(Window, KeyEventsBecomeCodesInOrderAndNoneIsLost) {
+  push(SDL_KEYDOWN, SDL_SCANCODE_LALT, KMOD_LALT);
+  push(SDL_KEYDOWN, SDL_SCANCODE_X, KMOD_LALT);
+  pushtext("x");
+  push(SDL_KEYUP, SDL_SCANCODE_X, KMOD_LALT);
+  push(SDL_KEYUP, SDL_SCANCODE_LALT);
+  strike(SDL_SCANCODE_F1);
+  push(SDL_KEYDOWN, SDL_SCANCODE_F);
+  pushtext("ф");
+  push(SDL_KEYUP, SDL_SCANCODE_F);
+  // Many keys typed while the program was busy: all of them come in one go.
+  for (int i = 0; i < 300; ++i) {
+    push(SDL_KEYDOWN, SDL_SCANCODE_A);
+    pushtext(i % 2 == 0 ? "a" : "b");
+    push(SDL_KEYUP, SDL_SCANCODE_A);
+  }
+  platform::sdldisplay().pumpevents(0);
+  std::vector<int> want = {0, 45, 0, 59, 0xE4};
+  for (int i = 0; i < 300; ++i) want.push_back(i % 2 == 0 ? 'a' : 'b');
+  EXPECT_EQ(queuedcodes(), want);
+}
+
+TEST_F(Window, PrintScreenSavesAPictureAndTypesNothing) {
+  const fs::path home = fs::current_path();
+  char name[] = "/tmp/linesim-window-XXXXXX";
+  ASSERT_NE(mkdtemp(name), nullptr);
+  fs::current_path(name);
+  strike(SDL_SCANCODE_PRINTSCREEN);
+  platform::sdldisplay().pumpevents(0);
+  strike(SDL_SCANCODE_PRINTSCREEN);
+  platform::sdldisplay().pumpevents(0);
+  EXPECT_TRUE(fs::exists(fs::path(name) / "linesim-001.png"));
+  EXPECT_TRUE(fs::exists(fs::path(name) / "linesim-002.png"));
+  EXPECT_FALSE(platform::keyqueued());
+
+  // Where nothing can be written: a message on standard error, and the screen as it was.
+  fs::remove_all(name);
+  testing::internal::CaptureStderr();
+  strike(SDL_SCANCODE_PRINTSCREEN);
+  platform::sdldisplay().pumpevents(0);
+  const std::string err = testing::internal::GetCapturedStderr();
+  fs::current_path(home);
+  EXPECT_NE(err.find("not saved"), std::string::npos) << err;
+  EXPECT_NE(err.find("linesim-001.png"), std::string::npos) << err;
+  EXPECT_FALSE(platform::keyqueued());
+  EXPECT_FALSE(framebuffer.changed);
+  EXPECT_EQ(wrongpixels(1, 0, 0), 0);
+}
+
+TEST_F(Window, AltEnterTogglesFullScreenAndTypesNothing) {
+  push(SDL_KEYDOWN, SDL_SCANCODE_LALT, KMOD_LALT);
+  strike(SDL_SCANCODE_RETURN, KMOD_LALT);
+  platform::sdldisplay().pumpevents(0);
+  EXPECT_NE(SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP, 0u);
+  platform::sdldisplay().pumpevents(0);
+  EXPECT_EQ(wrongpixels(1, 192, 144), 0);  // 1024 x 768
+
+  strike(SDL_SCANCODE_RETURN, KMOD_LALT);
+  platform::sdldisplay().pumpevents(0);
+  EXPECT_EQ(SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN, 0u);
+  EXPECT_FALSE(platform::keyqueued());
+}
+
+TEST_F(Window, ClosingTheWindowOrASignalEndsTheProgramWithStatusZero) {
+  static int finished = 0;
+  platform::setquithandler([] { ++finished; });
+  testsupport::ExitCatcher catcher;
+  struct Way {
+    const char* name;
+    void (*ask)();
+  };
+  const Way ways[] = {
+      {"the window's close button",
+       [] {
+         SDL_Event e{};
+         e.type = SDL_WINDOWEVENT;
+         e.window.event = SDL_WINDOWEVENT_CLOSE;
+         SDL_PushEvent(&e);
+       }},
+      {"SDL_QUIT", [] { push(SDL_QUIT); }},
+      {"SIGTERM", [] { std::raise(SIGTERM); }},
+      {"SIGINT", [] { std::raise(SIGINT); }},
+  };
+  for (const Way& way : ways) {
+    finished = 0;
+    way.ask();
+    int status = -1;
+    try {
+      platform::sdldisplay().pumpevents(100);
+    } catch (const testsupport::ProgramEnded& end) {
+      status = end.status;
+    }
+    EXPECT_EQ(status, 0) << way.name;
+    EXPECT_EQ(finished, 1) << way.name;
+  }
+}
+
+TEST_F(Window, AWaitEndsWhenAKeyComesOrItsTimeIsUp) {
+  using clock = std::chrono::steady_clock;
+  auto start = clock::now();
+  platform::sdldisplay().pumpevents(60);
+  EXPECT_GE(clock::now() - start, std::chrono::milliseconds(59));
+  EXPECT_FALSE(platform::keyqueued());
+
+  // A wait without an end comes back with a key typed meanwhile.
+  std::thread typist([] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    push(SDL_KEYDOWN, SDL_SCANCODE_ESCAPE);
+  });
+  platform::sdldisplay().pumpevents(-1);
+  typist.join();
+  EXPECT_EQ(queuedcodes(), std::vector<int>{27});
+}
+
+TEST(WindowWithoutDisplay, DoesNotOpen) {
+  const char* display = std::getenv("DISPLAY");
+  const std::string saved = display != nullptr ? display : "";
+  setenv("SDL_VIDEODRIVER", "x11", 1);
+  unsetenv("DISPLAY");
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(platform::sdldisplay().open("linesim"));
+  testing::internal::GetCapturedStderr();
+  EXPECT_EQ(platform::sdldisplay().window(), nullptr);
+  if (display != nullptr) setenv("DISPLAY", saved.c_str(), 1);
+  unsetenv("SDL_VIDEODRIVER");
+}
+
+}  // namespace
