@@ -24,6 +24,12 @@ bool justdelayed = false;
 // How long kbhit waits for an event when nothing is queued and no pause came before it.
 constexpr int kbhitwait_ms = 10;
 
+// When the last pause was to end, on the display's clock. A pause that follows it within a
+// few milliseconds keeps to the same schedule, so that what a wait overshoots and the time
+// spent between pauses do not add up: 5000 pauses of 1 ms take 5 seconds, not 6.
+std::uint64_t pauseend = 0;
+constexpr std::uint64_t onschedule_ms = 10;
+
 int popkey() {
   int code = keyqueue.front();
   keyqueue.pop_front();
@@ -94,9 +100,11 @@ void delay(unsigned ms) {
   } else {
     presentifchanged();
     Display& d = display();
-    const std::uint64_t until = d.millis() + ms;
-    for (std::uint64_t now = d.millis(); now < until; now = d.millis())
-      d.pumpevents(static_cast<int>(until - now));
+    std::uint64_t now = d.millis();
+    const bool onschedule = now >= pauseend && now - pauseend <= onschedule_ms;
+    const std::uint64_t until = (onschedule ? pauseend : now) + ms;
+    for (; now < until; now = d.millis()) d.pumpevents(static_cast<int>(until - now));
+    pauseend = until;
   }
   justdelayed = true;
 }
