@@ -62,6 +62,25 @@ void unwatch() {
   window = 0;
 }
 
+// Full screen is the window manager's to give; without one (a bare X server) SDL would take
+// the whole desktop's size for the window's while the window stays as it was.
+bool cangivefullscreen(SDL_Window* w) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(w, &info) || info.subsystem != SDL_SYSWM_X11) return true;
+  ::Display* display = info.info.x11.display;
+  const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
+  if (check == None) return false;
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  const int status = XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False,
+                                        XA_WINDOW, &type, &format, &count, &after, &data);
+  if (data != nullptr) XFree(data);
+  return status == Success && type == XA_WINDOW && count == 1;
+}
+
 bool destroyed(const SDL_Event& event) {
   if (event.type != SDL_SYSWMEVENT || window == 0) return false;
   const SDL_SysWMmsg* msg = event.syswm.msg;
@@ -123,13 +142,16 @@ bool SdlDisplay::open(const char* title) {
   }
   gone_ = false;
   shown_ = false;
+  covering_ = false;
 
   SDL_Rect desktop{0, 0, screenwidth, screenheight};
   SDL_GetDisplayUsableBounds(0, &desktop);
   const int scale = openingscale(desktop.w, desktop.h);
-  window_ =
-      SDL_CreateWindow(cp866toutf8(title).c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                       screenwidth * scale, screenheight * scale, SDL_WINDOW_RESIZABLE);
+  // Hidden until everything is in place: the renderer may make the window anew, and from
+  // outside the window can be closed as soon as it shows.
+  window_ = SDL_CreateWindow(cp866toutf8(title).c_str(), SDL_WINDOWPOS_CENTERED,
+                             SDL_WINDOWPOS_CENTERED, screenwidth * scale, screenheight * scale,
+                             SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
   if (window_ != nullptr) renderer_ = SDL_CreateRenderer(window_, -1, 0);
   if (renderer_ != nullptr)
     texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
@@ -144,6 +166,7 @@ bool SdlDisplay::open(const char* title) {
 #if defined(SDL_VIDEO_DRIVER_X11)
   x11::watch(window_);
 #endif
+  SDL_ShowWindow(window_);
   SDL_StartTextInput();
   redraw();
   return true;
@@ -211,8 +234,27 @@ void SdlDisplay::present() {
 }
 
 void SdlDisplay::togglefullscreen() {
-  const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
-  SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  if (covering_) {
+    // Back from covering the desktop by hand.
+    covering_ = false;
+    SDL_SetWindowSize(window_, windowed_.w, windowed_.h);
+    SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
+  } else if ((SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0) {
+    SDL_SetWindowFullscreen(window_, 0);
+#if defined(SDL_VIDEO_DRIVER_X11)
+  } else if (!x11::cangivefullscreen(window_)) {
+    // No window manager: the window is made as large as the desktop itself.
+    SDL_Rect desktop;
+    if (SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(window_), &desktop) != 0) return;
+    SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+    SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
+    covering_ = true;
+    SDL_SetWindowPosition(window_, desktop.x, desktop.y);
+    SDL_SetWindowSize(window_, desktop.w, desktop.h);
+#endif
+  } else {
+    SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+  }
   redraw();
 }
 

@@ -53,6 +53,9 @@ class SdlDisplay : public Display {
   bool gone_ = false;
   // The texture holds a picture of the screen (black until the first one).
   bool shown_ = false;
+  // Full screen made by hand where no window manager gives it; the window's place before.
+  bool covering_ = false;
+  SDL_Rect windowed_{};
   KeyTranslator keys_;
   std::vector<int> codes_;
 };
