@@ -128,21 +128,29 @@ SdlDisplay& sdldisplay() {
 
 bool SdlDisplay::open(const char* title) {
   if (window_ != nullptr) return true;
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    std::fprintf(stderr, "linesim: no window can be opened: %s\n", SDL_GetError());
-    return false;
-  }
-  initialised_ = true;
-  // Without a display SDL falls back on drivers that show nothing; they serve only when
-  // asked for by name (SDL_VIDEODRIVER=offscreen), as in tests.
-  if (SDL_GetHint(SDL_HINT_VIDEODRIVER) == nullptr && !showsanything(SDL_GetCurrentVideoDriver())) {
-    std::fprintf(stderr, "linesim: no window can be opened: no display\n");
-    close();
-    return false;
+  if (!initialised_) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+      std::fprintf(stderr, "linesim: no window can be opened: %s\n", SDL_GetError());
+      return false;
+    }
+    // Without a display SDL falls back on drivers that show nothing; they serve only when
+    // asked for by name (SDL_VIDEODRIVER=dummy), as in tests.
+    if (SDL_GetHint(SDL_HINT_VIDEODRIVER) == nullptr &&
+        !showsanything(SDL_GetCurrentVideoDriver())) {
+      std::fprintf(stderr, "linesim: no window can be opened: no display\n");
+      SDL_QuitSubSystem(SDL_INIT_VIDEO);
+      return false;
+    }
+    initialised_ = true;
   }
   gone_ = false;
   shown_ = false;
   covering_ = false;
+
+  // A 640 x 480 picture that changes a few times a second needs no graphics card or GL
+  // driver; SDL_RENDER_DRIVER still chooses another renderer.
+  SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
 
   SDL_Rect desktop{0, 0, screenwidth, screenheight};
   SDL_GetDisplayUsableBounds(0, &desktop);
@@ -178,7 +186,6 @@ void SdlDisplay::close() {
     texture_ = nullptr;
     renderer_ = nullptr;
     window_ = nullptr;
-    initialised_ = false;
     return;
   }
 #if defined(SDL_VIDEO_DRIVER_X11)
@@ -190,7 +197,13 @@ void SdlDisplay::close() {
   texture_ = nullptr;
   renderer_ = nullptr;
   window_ = nullptr;
-  if (initialised_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  // SDL itself stays: letting it go would unload the display's drivers, which keep a few
+  // allocations to the end, and the process ends soon after the window does.
+}
+
+void SdlDisplay::shutdown() {
+  close();
+  if (initialised_ && !gone_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
   initialised_ = false;
 }
 

@@ -36,6 +36,9 @@ class SdlDisplay : public Display {
   std::uint64_t millis() override;
 
   SDL_Window* window() const { return window_; }
+  // Closes the window and lets go of SDL; open() starts it again, with the video driver
+  // that SDL_VIDEODRIVER names then.
+  void shutdown();
 
  private:
   // Handles one event; true when it gave the program a key.

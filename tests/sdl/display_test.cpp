@@ -1,4 +1,4 @@
-// The SDL window, run on SDL's offscreen driver: what it shows, the keys it gives, the keys
+// The SDL window, run on SDL's dummy video driver: what it shows, the keys it gives, the keys
 // it keeps, and how it ends the program.
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -53,10 +53,7 @@ std::vector<int> queuedcodes() {
 
 class Window : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    setenv("SDL_RENDER_DRIVER", "software", 1);
-  }
+  static void SetUpTestSuite() { setenv("SDL_VIDEODRIVER", "dummy", 1); }
 
   void SetUp() override {
     platform::setdisplay(&platform::sdldisplay());
@@ -112,7 +109,7 @@ TEST_F(Window, OpensAtScaleOneWithItsTitleInUtf8) {
   EXPECT_STREQ(SDL_GetWindowTitle(window), "linesim - 640 x 480, 16 цветов");
   int w = 0, h = 0;
   SDL_GetWindowSize(window, &w, &h);
-  EXPECT_EQ(w, 640);  // the offscreen desktop is 1024 x 768
+  EXPECT_EQ(w, 640);  // the dummy desktop is 1024 x 768
   EXPECT_EQ(h, 480);
   EXPECT_NE(SDL_GetWindowFlags(window) & SDL_WINDOW_RESIZABLE, 0u);
   EXPECT_EQ(wrongpixels(1, 0, 0), 0);
@@ -254,6 +251,7 @@ TEST_F(Window, AWaitEndsWhenAKeyComesOrItsTimeIsUp) {
 TEST(WindowWithoutDisplay, DoesNotOpen) {
   const char* display = std::getenv("DISPLAY");
   const std::string saved = display != nullptr ? display : "";
+  platform::sdldisplay().shutdown();  // SDL started again, on X
   setenv("SDL_VIDEODRIVER", "x11", 1);
   unsetenv("DISPLAY");
   testing::internal::CaptureStderr();
