@@ -101,7 +101,7 @@ class Window(unittest.TestCase):
             self.assertIsNone(p.process.poll())
             self.endwithaltx(p)
 
-    def test_title_waits_five_seconds_without_using_the_processor(self):
+    def test_waits_cost_no_processor_time_and_the_title_lasts_five_seconds(self):
         with Program(self.server) as p:
             p.window()
             p.waitfor(lambda _: p.colourat(0, 0) == DARKGREY, what='the title')
@@ -115,10 +115,17 @@ class Window(unittest.TestCase):
             # Polling the keyboard 5000 times sleeps in between; a spinning wait uses ~5 s.
             self.assertLess(used, 1.0)
 
-            results(p)
+            shown_results = results(p)
             cpu = p.cputime()
             time.sleep(2)
             self.assertLess(p.cputime() - cpu, 0.2)  # waiting for a key
+
+            # The exit box polls the keyboard in a loop of its own.
+            p.keys('Escape')
+            p.settled(lambda q: q.differences(shown_results) > 0, what='the exit box')
+            cpu = p.cputime()
+            time.sleep(2)
+            self.assertLess(p.cputime() - cpu, 0.2)
             self.endwithaltx(p)
 
 
