@@ -248,6 +248,16 @@ TEST_F(Window, AWaitEndsWhenAKeyComesOrItsTimeIsUp) {
   EXPECT_EQ(queuedcodes(), std::vector<int>{27});
 }
 
+TEST(OpeningScale, IsTheLargestWholeScaleThatLeavesRoomOnTheDesktop) {
+  struct Desktop {
+    int w, h, scale;
+  };
+  for (const Desktop d : {Desktop{1024, 768, 1}, Desktop{1366, 768, 1}, Desktop{1280, 1024, 1},
+                          Desktop{1920, 1040, 2}, Desktop{2560, 1400, 2}, Desktop{3840, 2110, 4},
+                          Desktop{800, 600, 1}, Desktop{640, 480, 1}})
+    EXPECT_EQ(platform::openingscale(d.w, d.h), d.scale) << d.w << " x " << d.h;
+}
+
 TEST(WindowWithoutDisplay, DoesNotOpen) {
   const char* display = std::getenv("DISPLAY");
   const std::string saved = display != nullptr ? display : "";
