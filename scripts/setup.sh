@@ -7,6 +7,7 @@ packages=(
   libsdl2-dev libpng-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   python3 xvfb xdotool x11-apps faketime
+  dpkg-dev desktop-file-utils file
 )
 
 missing=()

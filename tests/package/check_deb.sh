@@ -1,0 +1,290 @@
+#!/usr/bin/env bash
+# Checks the linesim .deb: its fields, its files and their modes, the menu entry, the icons,
+# the man page and the program inside it.
+#
+#   check_deb.sh [--install] FILE.deb
+#   check_deb.sh [--install] --build BUILDDIR   (packs BUILDDIR with cpack first)
+#
+# Without --install nothing outside a temporary directory is touched, and no root is needed.
+# --install (root only, and only while no linesim package is installed) then installs the
+# package with apt-get, runs linesim from the PATH (the usage text, and under a private
+# Xvfb the window, ended by Alt-X twice), removes the package and checks that none of its
+# files is left. Exits 0 when every check passed, 1 when one failed, 77 when the tools for
+# the checks are missing.
+set -uo pipefail
+
+install=0
+deb=
+build=
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --install) install=1 ;;
+    --build) build="${2:?--build needs a directory}"; shift ;;
+    -*) echo "unknown option: $1" >&2; exit 2 ;;
+    *) deb="$1" ;;
+  esac
+  shift
+done
+
+failures=0
+pass() { echo "ok:   $*"; }
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+note() { echo "note: $*"; }
+check() {  # check DESCRIPTION COMMAND...: passes when the command succeeds
+  local what="$1"; shift
+  if "$@"; then pass "$what"; else fail "$what"; return 1; fi
+}
+
+for tool in dpkg-deb dpkg gzip; do
+  command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
+done
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/linesim-deb.XXXXXX")
+xvfbpid=
+cleanup() {
+  [ -n "$xvfbpid" ] && kill "$xvfbpid" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+if [ -n "$build" ]; then
+  # cpack computes the package's dependencies with dpkg-shlibdeps, from dpkg-dev.
+  for tool in cpack dpkg-shlibdeps; do
+    command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
+  done
+  if ! cpack --config "$build/CPackConfig.cmake" -B "$work/pack" >"$work/cpack.log" 2>&1; then
+    cat "$work/cpack.log"
+    echo "FAIL: cpack could not build the package"
+    exit 1
+  fi
+  built=("$work"/pack/linesim_*.deb)
+  deb=${built[0]}
+fi
+if [ -z "$deb" ] || [ ! -f "$deb" ]; then
+  echo "no .deb to check (give FILE.deb or --build BUILDDIR)" >&2
+  exit 2
+fi
+deb=$(realpath "$deb")
+echo "checking $deb ($(stat -c %s "$deb") bytes)"
+
+# ----- Fields -----
+field() { dpkg-deb --field "$deb" "$1"; }
+arch=$(dpkg --print-architecture)
+check "Package is linesim" test "$(field Package)" = linesim
+check "Architecture is $arch" test "$(field Architecture)" = "$arch"
+check "Section is education" test "$(field Section)" = education
+check "Priority is optional" test "$(field Priority)" = optional
+check "Maintainer has a name and an address" \
+  grep -Eq '^[^<]+ <[^@ ]+@[^> ]+>$' <<<"$(field Maintainer)"
+version=$(field Version)
+check "Version $version is a Debian version" grep -Eq '^[0-9][A-Za-z0-9.+~-]*$' <<<"$version"
+depends=$(field Depends)
+echo "      Depends: $depends"
+# Computed from the binary by dpkg-shlibdeps: the libraries it links, with versions.
+for lib in libc6 libstdc++6 libsdl2-2.0-0 libpng16-16; do
+  check "Depends names $lib with a version" grep -Eq "(^|, )${lib//+/\\+} \(>= [^)]+\)" <<<"$depends"
+done
+description=$(field Description)
+check "Description has a summary line and a longer text" \
+  test "$(wc -l <<<"$description")" -ge 2
+check "Installed-Size is given" grep -Eq '^[0-9]+$' <<<"$(field Installed-Size)"
+
+# ----- Files -----
+expected=(
+  ./usr/bin/linesim
+  ./usr/share/applications/linesim.desktop
+  ./usr/share/icons/hicolor/16x16/apps/linesim.png
+  ./usr/share/icons/hicolor/32x32/apps/linesim.png
+  ./usr/share/icons/hicolor/48x48/apps/linesim.png
+  ./usr/share/icons/hicolor/64x64/apps/linesim.png
+  ./usr/share/icons/hicolor/128x128/apps/linesim.png
+  ./usr/share/man/man1/linesim.1.gz
+)
+dpkg-deb --contents "$deb" >"$work/contents"
+# "mode owner/group size date time path", files and links only.
+awk '$1 !~ /^d/ {print $1, $2, $6}' "$work/contents" | sort -k3 >"$work/files"
+check "the package holds exactly the expected files" \
+  diff <(printf '%s\n' "${expected[@]}" | sort) <(awk '{print $3}' "$work/files")
+check "every file belongs to root/root" \
+  test -z "$(awk '$2 != "root/root"' "$work/files")"
+check "the program is mode 755, every other file 644" \
+  test -z "$(awk '($3 == "./usr/bin/linesim" && $1 != "-rwxr-xr-x") ||
+                  ($3 != "./usr/bin/linesim" && $1 != "-rw-r--r--")' "$work/files")"
+check "no directory outside /usr" \
+  test -z "$(awk '$1 ~ /^d/ && $6 != "./" && $6 !~ /^\.\/usr\//' "$work/contents")"
+check "no directory is group or world writable" \
+  test -z "$(awk '$1 ~ /^d/ && $1 != "drwxr-xr-x"' "$work/contents")"
+
+root="$work/root"
+dpkg-deb --extract "$deb" "$root"
+
+# ----- The program -----
+program="$root/usr/bin/linesim"
+if command -v file >/dev/null; then
+  check "the program is a stripped ELF executable" \
+    grep -Eq '^ELF .*executable.*, stripped$' <<<"$(file -b "$program")"
+else
+  note "file is not installed: the binary's kind is not checked"
+fi
+usage=$'\nПpи запуске пpогpаммы допустим следующий паpаметp:\n   16 или /16 или -16  - для pаботы в pежиме VGA 16 цветов;\n'
+# Starts no graphics: usage text on standard output and status 0, on any machine.
+out=$(env -u DISPLAY -u WAYLAND_DISPLAY "$program" VGA </dev/null 2>"$work/usage.err"; echo "status $?")
+check "linesim VGA prints the usage text and ends with status 0" \
+  test "$out" = "${usage}status 0"
+
+# ----- Menu entry -----
+desktop="$root/usr/share/applications/linesim.desktop"
+if command -v desktop-file-validate >/dev/null; then
+  check "desktop-file-validate passes the menu entry without a remark" \
+    test -z "$(desktop-file-validate "$desktop" 2>&1)"
+else
+  note "desktop-file-validate (package desktop-file-utils) is not installed: the entry is not validated"
+fi
+entry() { sed -n "s/^$1=//p" "$desktop"; }
+check "the entry starts linesim from the PATH" test "$(entry Exec)" = linesim
+check "the entry's icon is the package's icon" test "$(entry Icon)" = linesim
+check "the entry does not ask for a terminal" test "$(entry Terminal)" = false
+
+# ----- Icons -----
+for n in 16 32 48 64 128; do
+  png="$root/usr/share/icons/hicolor/${n}x${n}/apps/linesim.png"
+  # The PNG signature, then the IHDR chunk with width and height as 32-bit big-endian.
+  head=$(od -An -tx1 -N24 "$png" | tr -d ' \n')
+  want=$(printf '89504e470d0a1a0a0000000d49484452%08x%08x' "$n" "$n")
+  check "the ${n}x${n} icon is a PNG of $n x $n pixels" test "$head" = "$want"
+done
+check "the icons differ from one size to the next" \
+  test "$(md5sum "$root"/usr/share/icons/hicolor/*/apps/linesim.png | awk '{print $1}' | sort -u | wc -l)" -eq 5
+
+# ----- Man page -----
+manpage="$root/usr/share/man/man1/linesim.1.gz"
+checkmanpage() {
+  if [ ! -f "$manpage" ]; then
+    fail "the package has a man page"
+    return
+  fi
+  check "the man page is a sound gzip file" gzip -t "$manpage" || return
+  # gzip's flags and time bytes: no file name, no time, so every build gives the same file.
+  check "the man page is compressed with no name or time in it" \
+    test "$(od -An -tx1 -j3 -N5 "$manpage" | tr -d ' \n')" = 0000000000
+  if ! command -v man >/dev/null; then
+    note "man is not installed: the page is not formatted"
+    return
+  fi
+  MANWIDTH=80 LC_ALL=C.UTF-8 man --warnings -E UTF-8 -l "$manpage" >"$work/man.txt" 2>"$work/man.err"
+  check "man formats the page without a warning" test ! -s "$work/man.err"
+  local section
+  for section in NAME SYNOPSIS DESCRIPTION OPTIONS KEYS "EXIT STATUS"; do
+    check "the man page has $section" grep -q "^$section\$" "$work/man.txt"
+  done
+}
+checkmanpage
+
+# ----- Installed on this machine -----
+run_installed() {
+  if [ "$(id -u)" -ne 0 ]; then
+    fail "--install needs root"
+    return
+  fi
+  if dpkg-query -W -f='${Status}' linesim 2>/dev/null | grep -q 'install ok installed'; then
+    fail "a linesim package is installed already; remove it first (dpkg -r linesim)"
+    return
+  fi
+  if ! DEBIAN_FRONTEND=noninteractive apt-get install -y -q "$deb" >"$work/apt.log" 2>&1; then
+    cat "$work/apt.log"
+    fail "apt-get install $deb"
+    return
+  fi
+  pass "apt-get install $deb"
+  dpkg -L linesim >"$work/listing"
+  echo "      dpkg -L linesim:"
+  sed 's/^/        /' "$work/listing"
+  local missing=0 path
+  for path in "${expected[@]}"; do
+    grep -qx "${path#.}" "$work/listing" && [ -f "${path#.}" ] || missing=1
+  done
+  check "dpkg -L lists every file of the package, and each is on disk" test $missing -eq 0
+  check "linesim on the PATH is /usr/bin/linesim" test "$(command -v linesim)" = /usr/bin/linesim
+  out=$(env -u DISPLAY -u WAYLAND_DISPLAY linesim VGA </dev/null 2>/dev/null; echo "status $?")
+  check "linesim VGA from the PATH prints the usage text, status 0" test "$out" = "${usage}status 0"
+
+  if command -v Xvfb >/dev/null && command -v xdotool >/dev/null; then
+    run_window
+  else
+    note "Xvfb or xdotool is not installed: the window is not tried"
+  fi
+
+  if ! DEBIAN_FRONTEND=noninteractive apt-get remove -y -q linesim >"$work/remove.log" 2>&1; then
+    cat "$work/remove.log"
+    fail "apt-get remove linesim"
+    return
+  fi
+  pass "apt-get remove linesim"
+  check "dpkg knows linesim no longer" \
+    test -z "$(dpkg-query -W -f='${Status}' linesim 2>/dev/null | grep ' installed$')"
+  local left=()
+  while IFS= read -r path; do
+    # Shared directories such as /usr/share may stay; the package's own files may not.
+    if [ -e "$path" ] && [ ! -d "$path" ]; then left+=("$path"); fi
+  done <"$work/listing"
+  for path in /usr/share/applications/linesim.desktop /usr/share/doc/linesim; do
+    [ -e "$path" ] && left+=("$path")
+  done
+  check "no file of the package is left after removal" test ${#left[@]} -eq 0
+  [ ${#left[@]} -gt 0 ] && printf '        left: %s\n' "${left[@]}"
+}
+
+# Starts the installed program in a private X server, waits for its window, types Alt-X to
+# end the title and Alt-X again to end the program, and expects status 0.
+run_window() {
+  local display n
+  for n in $(seq 90 120); do
+    [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] || { display=":$n"; break; }
+  done
+  Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+  xvfbpid=$!
+  for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X${display#:}" ] && break; sleep 0.1; done
+
+  env -u WAYLAND_DISPLAY DISPLAY="$display" XDG_RUNTIME_DIR="$work" linesim \
+    >"$work/window.out" 2>"$work/window.err" </dev/null &
+  local pid=$! window=
+  for _ in $(seq 100); do
+    window=$(DISPLAY="$display" xdotool search --onlyvisible --classname '^linesim$' 2>/dev/null |
+             head -n 1)
+    [ -n "$window" ] && break
+    sleep 0.1
+  done
+  check "linesim opens a window of class linesim (the entry's StartupWMClass)" test -n "$window"
+  if [ -n "$window" ]; then
+    DISPLAY="$display" xdotool windowfocus --sync "$window"
+    sleep 1
+    DISPLAY="$display" xdotool key alt+x
+    sleep 1
+    # The first key only ends the title.
+    check "after the first Alt-X the program still runs" kill -0 "$pid"
+    DISPLAY="$display" xdotool key alt+x
+  fi
+  local status=timeout
+  for _ in $(seq 100); do
+    if ! kill -0 "$pid" 2>/dev/null; then wait "$pid"; status=$?; break; fi
+    sleep 0.1
+  done
+  if [ "$status" = timeout ]; then
+    kill "$pid" 2>/dev/null
+    wait "$pid" 2>/dev/null
+  fi
+  check "Alt-X twice ends the windowed program with status 0 (status: $status)" \
+    test "$status" = 0
+  kill "$xvfbpid" 2>/dev/null
+  wait "$xvfbpid" 2>/dev/null
+  xvfbpid=
+}
+
+[ $install -eq 1 ] && run_installed
+
+if [ $failures -eq 0 ]; then
+  echo "all checks passed"
+  exit 0
+fi
+echo "$failures check(s) failed"
+exit 1
