@@ -125,6 +125,61 @@ TEST_F(Panels, PanelsFarOffTheScreenDrawNothingAndDoNotOverflow) {
   EXPECT_TRUE(framebuffer.pixels == before);
 }
 
+// The panel as the ring rule draws it, every ring one by one.
+void ringbyring(int x, int y, int w, int h, int fill, int style, int depth) {
+  gfx::setfillstyle(gfx::solidfill, fill);
+  gfx::bar(x, y, x + w - 1, y + h - 1);
+  for (int i = 0; i < depth; ++i) {
+    auto [dark, light] = ringcolours(i, depth);
+    const int l = x + i, t = y + i, r = x + w - 1 - i, b = y + h - 1 - i;
+    gfx::setcolor(style == 0 ? dark : light);
+    gfx::line(l, t, r, t);
+    gfx::line(l, t, l, b);
+    gfx::setcolor(style == 0 ? light : dark);
+    gfx::line(r, b, r, t);
+    gfx::line(r, b, l, b);
+  }
+}
+
+// Rings deeper than half the panel cross over and go on outwards; a border deeper than the
+// screen still gives just the rings that reach it, and in bounded time.
+TEST_F(Panels, BordersDeeperThanTheScreen) {
+  // Found by fuzzing: ring i of a 0 x 0 panel at the origin is the row i and the column i up
+  // to the diagonal, so every pixel is dark grey but the black corner of ring 0.
+  gfx::drawpanel(0, 0, 0, 0, 14, 0, INT_MAX - 1);
+  EXPECT_EQ(px(0, 0), 0);
+  EXPECT_EQ(std::count(framebuffer.pixels.begin(), framebuffer.pixels.end(), 8), W * H - 1);
+  EXPECT_EQ(gfx::getcolor(), 13);
+
+  struct Case {
+    int x, y, w, h, style, depth, thickness;
+  } cases[] = {
+      {100, 50, 20, 10, 0, 3000, 1},           // crossed rings sweep out over the whole screen
+      {-1500, -1200, 3000, 2500, 1, 3000, 1},  // only rings 820 to 2140 reach it
+      {-1500, -1200, 3000, 2500, 0, 3000, 3},  // thick edges reach one row and column further
+      {-2899, 10, 3500, 400, 0, 3000, 1},      // the last ring, black and white, on the screen
+      {700, 500, -300, -200, 1, 2500, 3},      // negative sizes
+      // Thick edges just off the screen, each alone: the rest of the ring is far off.
+      {-10, -1, 660, 1000, 0, 1, 3},
+      {-10, -519, 660, 1000, 1, 1, 3},
+      {-1, -10, 1000, 500, 0, 1, 3},
+      {-359, -10, 1000, 500, 1, 1, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.x << "," << c.y << " " << c.w << " x " << c.h << " depth "
+                                    << c.depth << " width " << c.thickness);
+    gfx::setlinestyle(gfx::solidln, 0, c.thickness);
+    framebuffer.pixels.fill(5);
+    ringbyring(c.x, c.y, c.w, c.h, 7, c.style, c.depth);
+    const Screen expected = framebuffer.pixels;
+    EXPECT_LT(std::count(expected.begin(), expected.end(), 5), W * H) << "something shows";
+    framebuffer.pixels.fill(5);
+    gfx::drawpanel(c.x, c.y, c.w, c.h, 7, c.style, c.depth);
+    EXPECT_TRUE(framebuffer.pixels == expected);
+  }
+  gfx::setlinestyle(gfx::solidln, 0, gfx::normwidth);
+}
+
 TEST_F(Panels, APictureOfPanels) {
   framebuffer.pixels.fill(7);
   gfx::drawpanel(0, 0, W, H, 7, 1, 2);
