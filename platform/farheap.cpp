@@ -6,7 +6,8 @@
 namespace platform {
 namespace {
 
-std::size_t heapsize = 400 * 1024;
+constexpr std::size_t defaultsize = 400 * 1024;
+std::size_t heapsize = defaultsize;
 std::size_t heapused = 0;
 std::unordered_map<void*, std::size_t>& blocks() {
   static std::unordered_map<void*, std::size_t> map;
@@ -34,5 +35,12 @@ void farfree(void* block) {
 
 void setfarheapsize(std::size_t bytes) { heapsize = bytes < heapused ? heapused : bytes; }
 std::size_t farheapused() { return heapused; }
+
+void resetfarheap() {
+  for (auto& entry : blocks()) std::free(entry.first);
+  blocks().clear();
+  heapused = 0;
+  heapsize = defaultsize;
+}
 
 }  // namespace platform

@@ -13,5 +13,8 @@ void farfree(void* block);
 // The heap's size in bytes (the default is that of a DOS program's far heap, 400 KB).
 void setfarheapsize(std::size_t bytes);
 std::size_t farheapused();
+// Frees every block and restores the default size: the heap as a fresh process has it. For
+// harnesses that run the program many times in one process and may stop it mid-dialog.
+void resetfarheap();
 
 }  // namespace platform
