@@ -164,7 +164,10 @@ class XServer:
     def __enter__(self):
         r, w = os.pipe()
         self.process = subprocess.Popen(
-            ['Xvfb', '-displayfd', str(w), '-screen', '0', self.size, '-nolisten', 'tcp'],
+            # -noreset: by default the server resets whenever its last client leaves, and
+            # drops the connections that come in meanwhile.
+            ['Xvfb', '-displayfd', str(w), '-noreset', '-screen', '0', self.size,
+             '-nolisten', 'tcp'],
             pass_fds=(w,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(w)
         number = b''
