@@ -8,6 +8,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   python3 xvfb xdotool x11-apps faketime
   dpkg-dev desktop-file-utils file
+  clang-14 libclang-rt-14-dev
 )
 
 missing=()

@@ -1,10 +1,18 @@
 #!/usr/bin/env bash
-# Builds and runs the whole test suite: once under AddressSanitizer and
-# UndefinedBehaviorSanitizer, then in the normal build, whose CTest summary closes the output.
+# Builds and runs the whole test suite: a short run of each fuzzer, the tests once under
+# AddressSanitizer and UndefinedBehaviorSanitizer, then in the normal build, whose CTest
+# summary closes the output.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 jobs=$(nproc)
+
+# Short fuzzing runs from the seed corpora, with clang's libFuzzer.
+CC=clang-14 CXX=clang++-14 cmake -S . -B build-fuzz -DLINESIM_FUZZ=ON -DLINESIM_BENCH=OFF \
+  -DLINESIM_TESTS=OFF >/dev/null
+cmake --build build-fuzz -j"$jobs" --target draw_fuzzer keys_fuzzer cmdline_fuzzer
+echo "== fuzzing"
+ctest --test-dir build-fuzz -j"$jobs" --output-on-failure
 
 cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DLINESIM_SANITIZE=ON -DLINESIM_BENCH=OFF >/dev/null
 cmake --build build-sanitize -j"$jobs"

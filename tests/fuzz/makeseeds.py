@@ -1,0 +1,255 @@
+#!/usr/bin/env python3
+"""Writes the hand-made seeds of the fuzz corpora: corpus/<target>/seed-*.
+
+Each seed is a small scene in the byte format its fuzzer reads (see bytereader.h and the
+fuzzers), so that a short run starts from every operation, key path and kind of argument
+instead of finding them by chance. Run it again after changing how a fuzzer reads its bytes.
+"""
+import pathlib
+import struct
+
+HERE = pathlib.Path(__file__).resolve().parent
+
+# --- the drawing fuzzer ---
+
+EDGES = [0, -1, 1, 639, 640, 479, 480, 319, 239, -639, -640, 32767, -32768, 65535, 65536,
+         -65536, 2**31 - 1, -2**31, 2**31 - 2, -2**31 + 1, (2**31 - 1) // 2, -(2**30)]
+
+
+def coord(v):
+    if v in EDGES:
+        return bytes([4 * EDGES.index(v)])
+    if -80 <= v < 720:
+        return bytes([1]) + struct.pack('<H', v + 80)
+    if -32768 <= v < 32768:
+        return bytes([2]) + struct.pack('<h', v)
+    return bytes([3]) + struct.pack('<i', v)
+
+
+def small(v):
+    if -2 <= v < 18:
+        return bytes([v + 2])
+    return bytes([224]) + coord(v)
+
+
+def text(s, maxlength=40):
+    b = s.encode('cp866') if isinstance(s, str) else s
+    assert len(b) <= maxlength
+    return bytes([len(b)]) + b
+
+
+OPS = dict(setcolor=0, putpixel=1, getpixel=2, setlinestyle=3, line=4, moveto=5, linerel=6,
+           setfillstyle=7, setfillpattern=8, bar=9, floodfill=10, settextstyle=11,
+           setusercharsize=12, settextjustify=13, outtextxy=14, textwidth=16, getimage=17,
+           putimage=18, drawpanel=19, embosstext=20, installuserdriver=21,
+           registerfarbgidriver=22, registerfarbgifont=23, initgraph=24, errormsg=25,
+           closegraph=26)
+
+
+def op(name, *args):
+    return bytes([OPS[name]]) + b''.join(args)
+
+
+def panel(x, y, w, h, fill, style, depth):
+    return op('drawpanel', coord(x), coord(y), coord(w), coord(h), small(fill), small(style),
+              small(depth))
+
+
+def emboss(x, y, s, colour, raised, offset):
+    return op('embosstext', coord(x), coord(y), text(s), small(colour), small(raised),
+              coord(offset))
+
+
+def out(x, y, s, long=None):
+    # The byte before the text chooses a long text (0 mod 8) or a short one.
+    if long is not None:
+        piece, length = long
+        return op('outtextxy', coord(x), coord(y), b'\x00', text(piece, 16),
+                  struct.pack('<H', length // 2), b'\x01')
+    return op('outtextxy', coord(x), coord(y), b'\x01', text(s), b'\x01')
+
+
+def line(x1, y1, x2, y2):
+    return op('line', coord(x1), coord(y1), coord(x2), coord(y2))
+
+
+def bar(l, t, r, b):
+    return op('bar', coord(l), coord(t), coord(r), coord(b))
+
+
+def linestyle(style, pattern, thickness):
+    return op('setlinestyle', small(style), struct.pack('<I', pattern), small(thickness))
+
+
+def getimage(l, t, r, b):
+    return op('getimage', coord(l), coord(t), coord(r), coord(b))
+
+
+def putimage(x, y, which=0):
+    return op('putimage', coord(x), coord(y), b'\x01', bytes([which]))
+
+
+DRAW = {
+    'results': b'\x00' + b''.join([
+        panel(0, 0, 640, 480, 7, 0, 0), panel(85, 60, 470, 215, 8, 0, 1),
+        emboss(140, 75, 'Вход', 2, 0, 0),
+        linestyle(3, 0, 1), op('setcolor', small(2)), op('moveto', coord(120), coord(65)),
+        op('linerel', coord(0), coord(200)), linestyle(0, 0, 1),
+        op('setfillpattern', b'\xff' * 8, b'\x01', small(12)), op('setcolor', small(12)),
+        op('moveto', coord(190), coord(125)), op('linerel', coord(10), coord(5)),
+        op('linerel', coord(-10), coord(5)), op('linerel', coord(0), coord(-10)),
+        op('floodfill', coord(195), coord(130), small(12)),
+        linestyle(0, 0, 3), line(170, 130, 480, 130), linestyle(0, 0, 1),
+        op('settextjustify', small(1), small(1)), emboss(255, 137, '12.3 шт', 14, 0, 1),
+        op('settextjustify', small(0), small(2)),
+    ]),
+    'title': b'\x01' + b''.join([
+        panel(0, 0, 640, 480, 8, 0, 0), panel(50, 100, 540, 280, 7, 1, 2),
+        op('setusercharsize', coord(7), coord(10), coord(6), coord(10)),
+        op('settextstyle', small(1), small(0), small(0)),
+        op('settextjustify', small(1), small(1)), op('setcolor', small(15)),
+        out(319, 159, 'Курсовая pабота по'),
+        op('setusercharsize', coord(8), coord(10), coord(8), coord(10)),
+        out(319, 199, 'ИМИТАЦИОННОМУ'), op('textwidth', b'\x01', text('МОДЕЛИРОВАНИЮ')),
+        op('settextstyle', small(0), small(0), small(0)),
+        emboss(319, 279, 'ВАРИАНТ N 20', 14, 0, 1),
+    ]),
+    'dialog': b'\x00' + b''.join([
+        panel(0, 0, 640, 480, 7, 0, 0), getimage(192, 228, 446, 322),
+        panel(194, 230, 250, 90, 12, 1, 2), panel(197, 233, 244, 84, 12, 0, 1),
+        op('settextjustify', small(1), small(2)),
+        emboss(319, 250, 'Завеpшить pаботу?', 11, 1, 1),
+        panel(254, 275, 60, 24, 14, 0, 1), emboss(284, 284, 'Да', 0, 0, 0),
+        putimage(192, 228), putimage(600, 470), putimage(-100, -50),
+    ]),
+    'extremes': b'\x00' + b''.join([
+        line(-2**31, -2**31, 2**31 - 1, 2**31 - 1), line(-2**31, 479, 2**31 - 1, 0),
+        linestyle(4, 0xA5A5, 3), line(639, -65536, 0, 65536),
+        bar(-2**31, 100, 2**31 - 1, 101), bar(5, 5, 4, 100),
+        op('putpixel', coord(640), coord(479), small(3)),
+        op('putpixel', coord(-1), coord(0), small(3)),
+        op('moveto', coord(2**31 - 2), coord(-2**31 + 1)),
+        op('linerel', coord(2**31 - 1), coord(-2**31)),
+        op('getpixel', coord(639), coord(480)),
+        panel(2**31 - 2, 10, 2**31 - 1, 50, 4, 1, 3), panel(0, 0, 0, 0, 14, 0, 2**31 - 2),
+        panel(-1500, -1200, 3000, 2500, 1, 1, 32767),
+        emboss(2**31 - 1, 0, 'edge', 9, 1, -2**31),
+        getimage(630, 470, 700, 500), putimage(-65536, 0), putimage(635, 475),
+        op('floodfill', coord(320), coord(240), small(255)),
+    ]),
+    'drivers': b'\x00' + b''.join([
+        op('installuserdriver', text('egavga', 12), b'\x01', b'\x02'),
+        op('installuserdriver', text('Svga256', 12), b'\x01', b'\x01'),
+        op('installuserdriver', text('mine', 12), b'\x01', b'\x03'),
+        op('registerfarbgidriver', b'\x01', b'\x01'),
+        # MINE: the EGAVGA image with mode 0 of 640 x 480 in 3 colours.
+        op('registerfarbgidriver', b'\x01', b'\x02', b'\x00', b'\x01', text('MINE', 9),
+           b'\x00', b'\x01', small(3), b'\x01', b'\x00', coord(640), coord(480), coord(3),
+           b'\x01'),
+        op('initgraph', b'\x01', b'\x0b', b'\x01', b'\x00', small(2), text('', 8), b'\x00'),
+        op('putpixel', coord(5), coord(5), small(15)),
+        op('errormsg', b'\x01'),
+        op('initgraph', b'\x01', b'\x00', b'\x00', coord(-7), small(7), text('', 8), b'\x00'),
+        op('errormsg', b'\x01'), op('errormsg', b'\x00', coord(-3)),
+        op('errormsg', b'\x00', coord(-2**31)),
+        op('putpixel', coord(10), coord(10), small(7)),
+        op('initgraph', b'\x01', b'\x09', b'\x01', b'\x02', small(2), text('', 8), b'\x00'),
+        op('putpixel', coord(10), coord(10), small(-2)), op('closegraph'),
+        bar(0, 0, 100, 100),
+    ]),
+    'fonts': b'\x00' + b''.join([
+        op('registerfarbgifont', b'\x01', b'\x01', b'\x03', b'\x01', b'\x05', b'\x30',
+           b'\x01', b'\x07', b'\x00', b'\x00', struct.pack('<H', 900), b'\xff'),
+        op('settextstyle', small(1), small(0), small(0)),
+        op('setusercharsize', coord(2**31 - 1), coord(1), coord(3), coord(1)),
+        out(0, 200, 'AБВ pабота'), op('textwidth', b'\x01', text('AБВ')),
+        # A font of one glyph, A, drawn with two strokes.
+        op('registerfarbgifont', b'\x01', b'\x00', bytes([13]),
+           b'TRIP\x01AA\x0a\x0a\x00' + struct.pack('<I', 27) + b'\x00\x00\x08'
+           + b'\x01\x00\x00\x02\x05\xf6\x02\x08\x00\x00', b'\x00'),
+        op('settextstyle', small(1), small(0), small(0)), out(100, 100, 'AxA'),
+        op('setusercharsize', coord(1), coord(0), coord(1), coord(1)),
+        op('settextstyle', small(5), small(1), small(4)),
+    ]),
+    'longtext': b'\x01' + b''.join([
+        out(-2**31, 240, None, long=('Конец pаботы! ', 60000)),
+        op('settextstyle', small(1), small(0), small(0)),
+        op('setusercharsize', coord(1), coord(1000), coord(1), coord(1000)),
+        out(0, 240, None, long=('ж', 100000)),
+        op('textwidth', b'\x00', text('ab', 16), struct.pack('<H', 30000)),
+    ]),
+    'colours16': b'\x01' + b''.join([
+        op('setcolor', small(200)), line(0, 0, 639, 479),
+        op('setfillstyle', small(1), small(31)), bar(10, 10, 20, 20),
+        op('setfillstyle', small(12), small(9)), bar(30, 30, 60, 60),
+        op('setfillstyle', small(0), small(9)), bar(30, 30, 40, 40),
+        op('setfillstyle', small(7), small(9)),
+        emboss(300, 300, 'ЖЖЖ', -1, 0, 3), panel(100, 100, 50, 50, 255, 1, 4),
+    ]),
+}
+
+# --- the key fuzzer ---
+
+KEYTABLE = [13, 27, 301, 315, 331, 333, 328, 336, 9, ord('a'), 0xA4, ord(' '), 316, 327]
+CLOSE = 'close'
+
+
+def keys(*events, vga16=False, heap=0, titlekey=False, seed=1):
+    flags = (1 if vga16 else 0) | (heap << 1) | (8 if titlekey else 0)
+    out = bytes([flags]) + struct.pack('<H', seed)
+    for e in events:
+        if e == CLOSE:
+            out += bytes([len(KEYTABLE)])
+        elif e in KEYTABLE:
+            out += bytes([KEYTABLE.index(e)])
+        else:
+            out += bytes([len(KEYTABLE) + 1]) + struct.pack('<H', e - 1)
+    return out
+
+
+ENTER, ESC, ALTX, F1, LEFT, RIGHT = 13, 27, 301, 315, 331, 333
+KEYS = {
+    'altx': keys(ord('a'), ALTX),
+    'charts': keys(F1, ENTER, F1, ord('z'), ALTX, vga16=True),
+    'yes': keys(ESC, ENTER),
+    'no': keys(F1, ESC, RIGHT, ENTER, ALTX),
+    'escape': keys(ESC, LEFT, RIGHT, 328, ord('q'), ESC, ESC, LEFT, ALTX),
+    'altxindialog': keys(ESC, RIGHT, ALTX, seed=7),
+    'closeindialog': keys(ESC, RIGHT, CLOSE),
+    'closeonresults': keys(F1, CLOSE),
+    'titlekey': keys(ESC, ESC, RIGHT, LEFT, ENTER, titlekey=True),
+    'closeintitle': keys(CLOSE, titlekey=True),
+    'exactheap': keys(ESC, ESC, ESC, ENTER, heap=2),
+    'noheap': keys(ESC, ENTER, ESC, ALTX, heap=3, vga16=True),
+    'anycode': keys(256, 511, 1, 255, ESC, 256 + 28, 0x1B + 256, ENTER),
+    'waiting': keys(ESC, RIGHT),
+}
+
+# --- the command line fuzzer ---
+
+CMDLINE = {
+    'none': b'linesim',
+    'sixteen': b'linesim\x0016',
+    'slash': b'linesim\x00/16',
+    'dash': b'linesim\x00-16\x00VGA',
+    'empty': b'linesim\x00',
+    'twodashes': b'linesim\x00--16',
+    'letter': b'linesim\x0016x\x0016',
+    'word': b'linesim\x00VGA',
+    'argvzero': b'',
+    'cyrillic': 'linesim\x00шестнадцать'.encode('utf-8'),
+}
+
+
+def main():
+    for target, seeds in (('draw', DRAW), ('keys', KEYS), ('cmdline', CMDLINE)):
+        folder = HERE / 'corpus' / target
+        folder.mkdir(parents=True, exist_ok=True)
+        for old in folder.glob('seed-*'):
+            old.unlink()
+        for name, data in seeds.items():
+            (folder / f'seed-{name}').write_bytes(data)
+
+
+if __name__ == '__main__':
+    main()

@@ -1,0 +1,16 @@
+#!/bin/sh
+# A bounded fuzzing run: FUZZER WORKDIR SEEDS SECONDS. New inputs go to WORKDIR/corpus, a
+# failing input to WORKDIR; the seeds are only read. The fuzzer's log is WORKDIR/log: its
+# figures are shown, and its end when the run fails.
+set -u
+fuzzer=$1 work=$2 seeds=$3 seconds=$4
+mkdir -p "$work/corpus"
+"$fuzzer" -max_total_time="$seconds" -runs=5000000 -timeout=10 -rss_limit_mb=4096 \
+  -print_final_stats=1 -artifact_prefix="$work/" "$work/corpus" "$seeds" >"$work/log" 2>&1
+status=$?
+grep -E '^#[0-9]+.*(INITED|DONE)|^stat::' "$work/log"
+if [ "$status" -ne 0 ]; then
+  echo "-- the fuzzer failed (status $status); the end of $work/log:"
+  tail -n 60 "$work/log"
+fi
+exit "$status"
