@@ -11,7 +11,7 @@ Processor time is utime + stime from /proc/PID/stat. Start-up takes the launch m
 the monotonic clock just before the fork and the moment the program reports, with
 LINESIM_TRACE_FIRSTFRAME set, after its first picture is on the window; a second figure
 reads the middle row of the screen through libX11 until the title's colours show. The peak resident size is VmHWM
-from /proc/PID/status just before the last key and ru_maxrss of the ended process.
+from /proc/PID/status, read every 5 ms until the process ends.
 """
 
 import argparse
@@ -24,6 +24,7 @@ import statistics
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -105,10 +106,14 @@ class Program:
         return (int(fields[11]) + int(fields[12])) / TICK
 
     def vmhwm_kb(self):
-        with open('/proc/%d/status' % self.process.pid) as f:
-            for line in f:
-                if line.startswith('VmHWM:'):
-                    return int(line.split()[1])
+        """The peak resident size so far, in kB; None once the process has ended."""
+        try:
+            with open('/proc/%d/status' % self.process.pid) as f:
+                for line in f:
+                    if line.startswith('VmHWM:'):
+                        return int(line.split()[1])
+        except OSError:
+            pass
         return None
 
     def errline(self, timeout):
@@ -269,6 +274,21 @@ def memory(path, runs):
     peaks = []
     for run in range(runs):
         with XServer() as x, Program(x, path, trace=True) as p:
+            # VmHWM is read all through the session, until the process has let go of its
+            # memory; ru_maxrss would count the launcher's own pages from before the exec.
+            seen = []
+            done = threading.Event()
+
+            def watch():
+                while not done.is_set():
+                    hwm = p.vmhwm_kb()
+                    if hwm is None:
+                        return
+                    seen.append(hwm)
+                    time.sleep(0.005)
+
+            watcher = threading.Thread(target=watch)
+            watcher.start()
             shown = p.firstframe()
             p.window()
             time.sleep(max(0.0, shown + TITLE_SECONDS + 0.5 - time.monotonic()))
@@ -276,14 +296,15 @@ def memory(path, runs):
             p.keys('F1')
             p.keys('Escape')
             time.sleep(1.0)
-            hwm = p.vmhwm_kb()
             p.keys('Return')
-            if p.wait() != 0:
-                fail('the program ended with status %s' % p.process.returncode)
-            maxrss = p.usage.ru_maxrss
-        peaks.append(max(hwm, maxrss))
-        print('  run %d: VmHWM %.1f MB before the last key, ru_maxrss %.1f MB at the end'
-              % (run + 1, hwm / 1024, maxrss / 1024))
+            status = p.wait()
+            done.set()
+            watcher.join()
+            if status != 0:
+                fail('the program ended with status %s' % status)
+        peaks.append(max(seen))
+        print('  run %d: VmHWM %.1f MB (%d readings, the last %.1f MB)'
+              % (run + 1, peaks[-1] / 1024, len(seen), seen[-1] / 1024))
     print('memory peak resident median %.1f MB  max %.1f MB  (goal <= 64 MB)'
           % (statistics.median(peaks) / 1024, max(peaks) / 1024))
 
