@@ -13,6 +13,8 @@ namespace gfx {
 namespace {
 
 using i64 = std::int64_t;
+// Scaled distances: font units times the largest char sizes need more than 64 bits.
+using wide = __int128;
 
 struct TextState {
   int font = defaultfont;
@@ -71,24 +73,24 @@ bool validtrip(const unsigned char* p) {
 
 // floor(n / d + 1/2) for d > 0: rounds to nearest the same way on both sides of zero, so a
 // glyph keeps its shape wherever it stands.
-i64 rounddiv(i64 n, i64 d) {
-  const i64 q = 2 * n + d;
-  const i64 dd = 2 * d;
+wide rounddiv(wide n, wide d) {
+  const wide q = 2 * n + d;
+  const wide dd = 2 * d;
   return q >= 0 ? q / dd : -((-q + dd - 1) / dd);
 }
 
 // Font units to pixels at the user char size.
-i64 scalex(i64 units) {
+wide scalex(i64 units) {
   const unsigned char* f = tripfont;
-  return rounddiv(units * f[8] * state.multx, static_cast<i64>(f[7]) * state.divx);
+  return rounddiv(wide{units} * f[8] * state.multx, wide{f[7]} * state.divx);
 }
-i64 scaley(i64 units) {
+wide scaley(i64 units) {
   const unsigned char* f = tripfont;
-  return rounddiv(units * f[8] * state.multy, static_cast<i64>(f[7]) * state.divy);
+  return rounddiv(wide{units} * f[8] * state.multy, wide{f[7]} * state.divy);
 }
 
 // Pixel rows from a capital's baseline up to its top row; a capital covers one more.
-i64 capspan() {
+wide capspan() {
   return -scaley(-static_cast<i64>(tripfont[7]));
 }
 
@@ -113,23 +115,23 @@ i64 tripunits(const char* text) {
   return units;
 }
 
-int toint(i64 v) {
-  return static_cast<int>(std::clamp<i64>(v, INT32_MIN, INT32_MAX));
+int toint(wide v) {
+  return static_cast<int>(std::clamp<wide>(v, INT32_MIN, INT32_MAX));
 }
 
-i64 strokedwidth(const char* text) {
+wide strokedwidth(const char* text) {
   return scalex(tripunits(text));
 }
 
 void drawstroked(int x, int y, const char* text) {
-  const i64 width = strokedwidth(text);
-  const i64 height = capspan() + 1;
-  i64 left = x;
+  const wide width = strokedwidth(text);
+  const wide height = capspan() + 1;
+  wide left = x;
   if (state.horiz == centertext) left -= width / 2;
   if (state.horiz == righttext) left -= width;
-  i64 baseline = y;
-  if (state.vert == toptext) baseline = static_cast<i64>(y) + capspan();
-  if (state.vert == centertext) baseline = static_cast<i64>(y) - height / 2 + capspan();
+  wide baseline = y;
+  if (state.vert == toptext) baseline = y + capspan();
+  if (state.vert == centertext) baseline = y - height / 2 + capspan();
 
   const int colour = getcolor();
   i64 units = 0;

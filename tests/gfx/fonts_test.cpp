@@ -239,6 +239,34 @@ TEST_F(StrokedText, RegisteringChecksTheImage) {
   EXPECT_EQ(draw(100, 100, "H").height(), 25);
 }
 
+// A font of one glyph, "A", with the widest metrics an image can state: 255 units of advance,
+// a capital 1 unit high drawn 255 pixels high. At the largest user size a long text of it
+// overflowed the scaling arithmetic; the drawing fuzzer's sanitizers caught it.
+const char widefont[] =
+    "TRIP\x01"                              // signature, format 1
+    "AA\x01\xff\x00"                        // codes A to A, 1 unit, 255 pixel steps
+    "\x1b\x00\x00\x00"                      // 27 bytes
+    "\x00\x00\xff"                          // A: strokes at 0, advance 255
+    "\x01\x00\x00\x02\x05\xf6\x02\x08\x00"  // move, two lines
+    "";                                     // and the terminating NUL ends them
+
+TEST_F(StrokedText, LargestSizesSaturateTheScaling) {
+  const std::string longtext(131070, 'A');
+  ASSERT_EQ(registerfarbgifont(widefont), triplexfont);
+  settextstyle(triplexfont, 0, 0);
+  setusercharsize(INT_MAX, 1, INT_MAX, 1);
+  EXPECT_EQ(textwidth(longtext.c_str()), INT_MAX);
+  EXPECT_EQ(textheight("A"), INT_MAX);
+  // Drawing it goes through the same arithmetic; the sanitizer build watches that.
+  settextjustify(centertext, centertext);
+  outtextxy(320, 240, longtext.c_str());
+
+  ASSERT_EQ(registerfarbgifont(tripfontimage), triplexfont);
+  EXPECT_EQ(textwidth(longtext.c_str()), INT_MAX);
+  setusercharsize(1, INT_MAX, 1, INT_MAX);
+  EXPECT_EQ(textwidth(longtext.c_str()), 0);
+}
+
 TEST_F(StrokedText, UnregisteredFontFallsBackToTheBitmapFont) {
   resetfonts();
   graphresult();
