@@ -12,7 +12,7 @@ CC=clang-14 CXX=clang++-14 cmake -S . -B build-fuzz -DLINESIM_FUZZ=ON -DLINESIM_
   -DLINESIM_TESTS=OFF >/dev/null
 cmake --build build-fuzz -j"$jobs" --target draw_fuzzer keys_fuzzer cmdline_fuzzer
 echo "== fuzzing"
-ctest --test-dir build-fuzz -j"$jobs" --output-on-failure
+ctest --test-dir build-fuzz -R "^fuzz\\." -j"$jobs" --output-on-failure
 
 cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DLINESIM_SANITIZE=ON -DLINESIM_BENCH=OFF >/dev/null
 cmake --build build-sanitize -j"$jobs"

@@ -178,6 +178,16 @@ DRAW = {
         out(0, 240, None, long=('ж', 100000)),
         op('textwidth', b'\x00', text('ab', 16), struct.pack('<H', 30000)),
     ]),
+    # The widest metrics a font image can state, at the largest size, over a long text.
+    'overflow': b'\x00' + b''.join([
+        op('registerfarbgifont', b'\x01', b'\x00', bytes([13]),
+           b'TRIP\x01AA\x01\xff\x00' + struct.pack('<I', 27) + b'\x00\x00\xff'
+           + b'\x01\x00\x00\x02\x05\xf6\x02\x08\x00\x00', b'\x00'),
+        op('settextstyle', small(1), small(0), small(0)),
+        op('setusercharsize', coord(2**31 - 1), coord(1), coord(2**31 - 1), coord(1)),
+        op('textwidth', b'\x00', text('A', 16), struct.pack('<H', 65535)),
+        op('settextjustify', small(1), small(1)), out(320, 240, 'AAAA'),
+    ]),
     'colours16': b'\x01' + b''.join([
         op('setcolor', small(200)), line(0, 0, 639, 479),
         op('setfillstyle', small(1), small(31)), bar(10, 10, 20, 20),
