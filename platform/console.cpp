@@ -20,13 +20,20 @@ std::deque<int> keyqueue;
 // Set by delay, cleared by kbhit: a kbhit right after a pause need not pause again, so that
 // "delay(1), kbhit()" takes a millisecond, while kbhit alone in a loop still sleeps a little.
 bool justdelayed = false;
+// Set by delay when the window was looked at up to the pause's end, by its own wait or by
+// an earlier one that slept ahead: the kbhit after it has nothing new to look for.
+bool pausewatched = false;
+// How far on the display's clock the pauses have looked at the window.
+std::uint64_t watcheduntil = 0;
 
-// How long kbhit waits for an event when nothing is queued and no pause came before it.
-constexpr int kbhitwait_ms = 10;
+// How long kbhit waits for an event when nothing is queued and no pause came before it. A
+// key ends the wait as it comes; the length only sets how often a kbhit loop wakes.
+constexpr int kbhitwait_ms = 20;
 
 // When the last pause was to end, on the display's clock. A pause that follows it within a
 // few milliseconds keeps to the same schedule, so that what a wait overshoots and the time
-// spent between pauses do not add up: 5000 pauses of 1 ms take 5 seconds, not 6.
+// spent between pauses do not add up: 5000 pauses of 1 ms take 5 seconds, not 6. Pauses
+// that an earlier wait slept ahead for lie behind the clock by up to the display's grain.
 std::uint64_t pauseend = 0;
 constexpr std::uint64_t onschedule_ms = 10;
 
@@ -101,6 +108,7 @@ int kbhit() {
   if (!keyqueue.empty()) return 1;
   if (!displayopen()) return terminalkbhit();
   presentifchanged();
+  if (paused && pausewatched) return 0;
   display().pumpevents(paused ? 0 : kbhitwait_ms);
   return keyqueue.empty() ? 0 : 1;
 }
@@ -112,9 +120,19 @@ void delay(unsigned ms) {
     presentifchanged();
     Display& d = display();
     std::uint64_t now = d.millis();
-    const bool onschedule = now >= pauseend && now - pauseend <= onschedule_ms;
+    const std::uint64_t grain = d.pausegrain();
+    const bool onschedule = now >= pauseend && now - pauseend <= grain + onschedule_ms;
     const std::uint64_t until = (onschedule ? pauseend : now) + ms;
-    for (; now < until; now = d.millis()) d.pumpevents(static_cast<int>(until - now));
+    // In a run of short pauses the wait sleeps on to the end of the grain, so that the
+    // pauses after it find their time past; a key cuts it short to the pause's own end.
+    const std::uint64_t wake = onschedule && ms < grain ? until + (grain - ms) : until;
+    bool looked = false;
+    for (; now < until; now = d.millis()) {
+      d.pumpevents(static_cast<int>((keyqueue.empty() ? wake : until) - now));
+      looked = true;
+    }
+    if (looked) watcheduntil = now;
+    pausewatched = looked || (onschedule && watcheduntil >= until);
     pauseend = until;
   }
   justdelayed = true;

@@ -24,6 +24,12 @@ class Display {
 
   // Milliseconds on this display's clock.
   virtual std::uint64_t millis() = 0;
+
+  // How long a run of short pauses may sleep at a time, in milliseconds; the pauses whose
+  // time came meanwhile then return at once, and a key still ends the sleep when it comes.
+  // 0: each pause sleeps by itself. Waking costs a real clock processor time; a clock of
+  // the display's own costs nothing.
+  virtual unsigned pausegrain() { return 0; }
 };
 
 // The display in use. Until one is set, the memory display.

@@ -211,6 +211,12 @@ std::uint64_t SdlDisplay::millis() {
   return SDL_GetTicks64();
 }
 
+// The title looks for a key after each of 5000 pauses of a millisecond; a wake-up for each
+// would cost a few per cent of a processor.
+unsigned SdlDisplay::pausegrain() {
+  return 20;
+}
+
 bool SdlDisplay::upload() {
   void* pixels = nullptr;
   int pitch = 0;

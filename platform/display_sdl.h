@@ -34,6 +34,7 @@ class SdlDisplay : public Display {
   void present() override;
   void pumpevents(int timeout_ms) override;
   std::uint64_t millis() override;
+  unsigned pausegrain() override;
 
   SDL_Window* window() const { return window_; }
   // Closes the window and lets go of SDL; open() starts it again, with the video driver

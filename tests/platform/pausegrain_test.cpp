@@ -1,0 +1,112 @@
+// Runs of short pauses on a display that may sleep a grain at a time.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+#include "platform/console.h"
+#include "platform/display.h"
+
+namespace {
+
+// Time passes only in waits; a wait ends early when the scripted key comes, at once when it
+// is already due, and the key is handed over only by a look at the window.
+class GrainDisplay : public platform::Display {
+ public:
+  bool open(const char*) override { return true; }
+  void close() override {}
+  void present() override {}
+  void pumpevents(int timeout_ms) override {
+    if (timeout_ms > 0 && !(keyat != 0 && keyat <= clock)) {
+      ++sleeps;
+      const std::uint64_t end = clock + static_cast<std::uint64_t>(timeout_ms);
+      clock = keyat > clock && keyat < end ? keyat : end;
+    }
+    if (keyat != 0 && clock >= keyat) {
+      platform::pushkey('k');
+      keyat = 0;
+    }
+  }
+  std::uint64_t millis() override { return clock; }
+  unsigned pausegrain() override { return 20; }
+
+  // Each display's clock starts far beyond the last one's, so that no pause of an earlier
+  // test seems to have just ended.
+  static inline std::uint64_t lastclock = 0;
+  std::uint64_t clock = lastclock += 1'000'000;
+  std::uint64_t keyat = 0;
+  int sleeps = 0;
+};
+
+class PauseGrain : public testing::Test {
+ protected:
+  void SetUp() override {
+    platform::closedisplay();
+    platform::clearkeys();
+    platform::setdisplay(&grain);
+    ASSERT_TRUE(platform::opendisplay("grain"));
+  }
+  void TearDown() override {
+    platform::closedisplay();
+    platform::clearkeys();
+    platform::setdisplay(nullptr);
+  }
+  // The title's wait: up to n pauses (of a millisecond there), each followed by a look for a
+  // key; which of them found it, or -1.
+  int pollsuntilkey(int n, unsigned pause = 1) {
+    for (int i = 0; i < n; ++i) {
+      platform::delay(pause);
+      if (platform::kbhit()) return i;
+    }
+    return -1;
+  }
+  GrainDisplay grain;
+};
+
+TEST_F(PauseGrain, ARunOfShortPausesWakesOncePerGrainAndKeepsItsLength) {
+  const std::uint64_t start = grain.clock;
+  EXPECT_EQ(pollsuntilkey(1000), -1);
+  EXPECT_GE(grain.clock - start, 1000u);
+  EXPECT_LT(grain.clock - start, 1020u);
+  EXPECT_LE(grain.sleeps, 1000 / 20 + 1);
+}
+
+TEST_F(PauseGrain, AKeyEndsTheSleepWhenItComes) {
+  // Pauses of 1 ms sleep from 1, 21, 41, ... ms on: a key as one sleep ends, and one in the
+  // middle of one. Pauses of 5 ms sleep from 5, 25, ... ms on: a key within the first pause
+  // of a sleep ends that pause at its own end, not at the end of the sleep.
+  struct Case {
+    unsigned pause;
+    std::uint64_t at;
+  };
+  for (const Case c : {Case{1, 481}, Case{1, 505}, Case{5, 27}}) {
+    SCOPED_TRACE(testing::Message() << "pause " << c.pause << ", key at " << c.at);
+    grain.clock += 1000;
+    const std::uint64_t start = grain.clock;
+    grain.keyat = start + c.at;
+    const int polls = pollsuntilkey(1000, c.pause);
+    EXPECT_LE(grain.clock, start + c.at + c.pause);
+    EXPECT_GE(polls * c.pause, c.at - 20);
+    EXPECT_LE(polls * c.pause, c.at);
+    EXPECT_EQ(platform::getch(), 'k');
+  }
+}
+
+TEST_F(PauseGrain, APauseByItselfIsNotLengthened) {
+  grain.clock += 1000;  // long after any earlier pause
+  const std::uint64_t start = grain.clock;
+  platform::delay(1);
+  EXPECT_EQ(grain.clock, start + 1);
+  grain.clock += 1000;
+  platform::delay(50);
+  EXPECT_EQ(grain.clock, start + 1000 + 1 + 50);
+}
+
+TEST_F(PauseGrain, AKeyAfterAPauseThatWaitedForNothingIsStillSeen) {
+  // delay(0) waits for nothing, so kbhit must look at the window itself.
+  grain.clock += 1000;
+  grain.keyat = grain.clock;
+  platform::delay(0);
+  EXPECT_EQ(platform::kbhit(), 1);
+}
+
+}  // namespace
