@@ -95,10 +95,11 @@ void BM_present(benchmark::State& state) {
 }
 BENCHMARK(BM_present)->Arg(1)->Arg(2)->ArgName("scale")->Unit(benchmark::kMillisecond);
 
-// A pass as an ordinary key makes it, and as F1 makes it (the charts as well).
+// A pass as an ordinary key makes it, and as F1 makes it (the charts as well); in a window
+// at scale 1 and at scale 2, as a new window opens on a 1920 x 1080 desktop.
 void BM_onepass(benchmark::State& state) {
-  if (!setscale(1)) {
-    state.SkipWithError("no window at scale 1");
+  if (!setscale(static_cast<int>(state.range(1)))) {
+    state.SkipWithError("the window cannot take this scale");
     return;
   }
   const bool charts = state.range(0) != 0;
@@ -110,7 +111,10 @@ void BM_onepass(benchmark::State& state) {
     window().present();
   }
 }
-BENCHMARK(BM_onepass)->Arg(0)->Arg(1)->ArgName("f1")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_onepass)
+    ->ArgsProduct({{0, 1}, {1, 2}})
+    ->ArgNames({"f1", "scale"})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
