@@ -51,7 +51,7 @@ int countcolour(int colour) {
 class BitmapText : public testsupport::MemoryGraphics {};
 
 TEST_F(BitmapText, TheFontHoldsTheConsoleGlyphs) {
-  for (int row = 0; row < 8; ++row) EXPECT_EQ(bitmapfont['A'][row], glypha[row]) << row;
+  for (int row = 0; row < 8; ++row) EXPECT_EQ(bitmapfont[int{'A'}][row], glypha[row]) << row;
   // Д of code page 866 at 0x84, not the Latin D.
   constexpr std::array<std::uint8_t, 8> de = {0x1E, 0x36, 0x66, 0x66, 0x66, 0x66, 0xFF, 0xC3};
   for (int row = 0; row < 8; ++row) EXPECT_EQ(bitmapfont[0x84][row], de[row]) << row;
