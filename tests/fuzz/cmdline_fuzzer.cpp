@@ -19,6 +19,7 @@
 #include "platform/display.h"
 #include "platform/display_memory.h"
 #include "platform/process.h"
+#include "tests/support/memorygraphics.h"
 
 namespace {
 
@@ -82,16 +83,6 @@ const control::Operations program = {
     .finishwork = [] { fail(__LINE__, "finishwork before the title"); },
 };
 
-void textmode() {
-  gfx::closegraph();
-  platform::closedisplay();
-  platform::setquithandler(nullptr);
-  platform::clearkeys();
-  platform::memorydisplay().reset();
-  gfx::maxx = 0;
-  gfx::maxy = 0;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -121,7 +112,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   argv.push_back(nullptr);
   const int argc = static_cast<int>(args.size());
 
-  textmode();
+  testsupport::closegraphics();
   calls.clear();
   bool started = false;
   int status = -1;
@@ -151,6 +142,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     EXPECT(platform::memorydisplay().opencount() == 0);
     EXPECT(gfx::maxx == 0);
   }
-  textmode();
+  testsupport::closegraphics();
   return 0;
 }

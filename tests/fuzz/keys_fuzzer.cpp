@@ -33,6 +33,7 @@
 #include "screens/results.h"
 #include "screens/title.h"
 #include "tests/fuzz/bytereader.h"
+#include "tests/support/memorygraphics.h"
 
 namespace {
 
@@ -202,16 +203,6 @@ Trace expected(const std::vector<int>& events, bool titlekey, bool roomfordialog
   }
 }
 
-void textmode() {
-  gfx::closegraph();
-  platform::closedisplay();
-  platform::setquithandler(nullptr);
-  platform::clearkeys();
-  platform::memorydisplay().reset();
-  gfx::maxx = 0;
-  gfx::maxy = 0;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -229,7 +220,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::vector<int> events;
   while (!in.empty() && events.size() < 64) events.push_back(event(in));
 
-  textmode();
+  testsupport::closegraphics();
   platform::resetfarheap();
   if (heapchoice == 2) platform::setfarheapsize(savesize);
   if (heapchoice == 3) platform::setfarheapsize(savesize - 1);
@@ -268,6 +259,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::fprintf(stderr, "calls: %s\nexpected: %s\n", seen.c_str(), must.c_str());
     EXPECT(trace == wanted);
   }
-  textmode();
+  testsupport::closegraphics();
   return 0;
 }

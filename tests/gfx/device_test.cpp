@@ -11,7 +11,7 @@
 
 #include "gfx/graphics.h"
 #include "platform/framebuffer.h"
-#include "tests/support/memorygraphics.h"
+#include "tests/support/graphicstest.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "gfx/graphics.h"
 #include "platform/cp866.h"
 #include "platform/framebuffer.h"
-#include "tests/support/memorygraphics.h"
+#include "tests/support/graphicstest.h"
 #include "tests/support/screenpicture.h"
 
 namespace {

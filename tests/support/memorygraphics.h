@@ -1,7 +1,6 @@
-// Graphics opened on the memory display the way the program opens them, for screen tests.
+// Graphics opened on the memory display the way the program opens them, for screen tests and
+// fuzzers. Needs no test framework; the GoogleTest fixture is in graphicstest.h.
 #pragma once
-
-#include <gtest/gtest.h>
 
 namespace testsupport {
 
@@ -12,13 +11,5 @@ enum class GraphicsMode { svga256, vga16 };
 void opengraphics(GraphicsMode mode = GraphicsMode::svga256);
 // Back to text mode: graphics closed, maxx and maxy 0, no keys queued, no quit handler.
 void closegraphics();
-
-// Opens graphics before each test and closes them after; override mode() for 16 colours.
-class MemoryGraphics : public ::testing::Test {
- protected:
-  void SetUp() override { opengraphics(mode()); }
-  void TearDown() override { closegraphics(); }
-  virtual GraphicsMode mode() const { return GraphicsMode::svga256; }
-};
 
 }  // namespace testsupport
