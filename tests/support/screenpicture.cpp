@@ -10,6 +10,33 @@
 #include "platform/framebuffer.h"
 
 namespace testsupport {
+namespace {
+
+constexpr int width = platform::screenwidth;
+constexpr int height = platform::screenheight;
+
+bool writergb(const std::string& path, const std::vector<std::uint8_t>& rgb) {
+  std::error_code ignored;
+  std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ignored);
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  image.width = width;
+  image.height = height;
+  image.format = PNG_FORMAT_RGB;
+  return png_image_write_to_file(&image, path.c_str(), 0, rgb.data(), 0, nullptr) != 0;
+}
+
+void putrgb(std::vector<std::uint8_t>& rgb, std::size_t i, std::uint32_t colour) {
+  rgb[i * 3] = static_cast<std::uint8_t>(colour >> 16);
+  rgb[i * 3 + 1] = static_cast<std::uint8_t>(colour >> 8);
+  rgb[i * 3 + 2] = static_cast<std::uint8_t>(colour);
+}
+
+std::uint32_t colourof(std::uint8_t index) {
+  return index < platform::palette.size() ? platform::palette[index] : 0xFF00FF;
+}
+
+}  // namespace
 
 std::string savepicture(const std::string& name) {
   std::filesystem::create_directories(LINESIM_PICTURE_DIR);
@@ -24,6 +51,52 @@ std::string savepicture(const std::string& name) {
   image.format = PNG_FORMAT_BGRA;  // 0xAARRGGBB in little-endian memory
   png_image_write_to_file(&image, path.c_str(), 0, argb.data(), 0, nullptr);
   return path;
+}
+
+bool writeframe(const std::string& path, const Frame& frame) {
+  std::vector<std::uint8_t> rgb(frame.size() * 3);
+  for (std::size_t i = 0; i < frame.size(); ++i) putrgb(rgb, i, colourof(frame[i]));
+  return writergb(path, rgb);
+}
+
+std::string readframe(const std::string& path, Frame& frame) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&image, path.c_str()))
+    return "cannot read " + path + ": " + image.message;
+  if (image.width != width || image.height != height) {
+    png_image_free(&image);
+    return path + " is " + std::to_string(image.width) + " x " + std::to_string(image.height) +
+           ", not 640 x 480";
+  }
+  image.format = PNG_FORMAT_RGB;
+  std::vector<std::uint8_t> rgb(frame.size() * 3);
+  if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr))
+    return "cannot decode " + path + ": " + image.message;
+  for (std::size_t i = 0; i < frame.size(); ++i) {
+    const std::uint32_t colour = std::uint32_t{rgb[i * 3]} << 16 |
+                                 std::uint32_t{rgb[i * 3 + 1]} << 8 | rgb[i * 3 + 2];
+    frame[i] = unknowncolour;
+    for (std::size_t c = 0; c < platform::palette.size(); ++c)
+      if (platform::palette[c] == colour) frame[i] = static_cast<std::uint8_t>(c);
+  }
+  return {};
+}
+
+bool writedifference(const std::string& path, const Frame& actual, const Frame& expected) {
+  std::vector<std::uint8_t> rgb(actual.size() * 3);
+  for (std::size_t i = 0; i < actual.size(); ++i) {
+    if (actual[i] != expected[i]) {
+      putrgb(rgb, i, platform::palette[actual[i] == 13 ? 15 : 13]);
+      continue;
+    }
+    // A quarter of the brightness, so that the marks stand out on any screen.
+    const std::uint32_t c = colourof(actual[i]);
+    const std::uint32_t dim = ((c >> 16 & 0xFF) / 4) << 16 | ((c >> 8 & 0xFF) / 4) << 8 |
+                              (c & 0xFF) / 4;
+    putrgb(rgb, i, dim);
+  }
+  return writergb(path, rgb);
 }
 
 }  // namespace testsupport
