@@ -147,7 +147,8 @@ bool updating() {
   testsupport::writeframe(got, actual);
   testsupport::writedifference(diff, actual, expected);
   return ::testing::AssertionFailure()
-         << label << ": " << wrong << " pixels differ from " << path << "; the first:"
+         << label << ": " << wrong << (wrong == 1 ? " pixel differs" : " pixels differ")
+         << " from " << path << (wrong == 1 ? ":" : "; the first:")
          << first.str() << "\n  frame got: " << got << "\n  difference (light magenta): " << diff;
 }
 
