@@ -143,4 +143,8 @@ void writeconsole(std::string_view text) {
   std::fwrite(utf8.data(), 1, utf8.size(), stdout);
 }
 
+void writeerror(std::string_view text) {
+  std::fwrite(text.data(), 1, text.size(), stderr);
+}
+
 }  // namespace platform

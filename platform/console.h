@@ -24,5 +24,7 @@ bool keyqueued();
 
 // Writes code page 866 text to standard output, as UTF-8.
 void writeconsole(std::string_view text);
+// Writes text to standard error as it stands (host text, not code page 866).
+void writeerror(std::string_view text);
 
 }  // namespace platform
