@@ -3,6 +3,7 @@
 #include <SDL_syswm.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <string>
 
@@ -21,6 +22,11 @@ constexpr int desktopmargin = 64;
 // A wait without an end still wakes this often: a signal that came just before the wait
 // began would otherwise not be seen until the next event.
 constexpr int idlewait_ms = 500;
+
+// Waits and the display's clock are timed on the steady clock, not on SDL's ticks: those
+// round down in one part of a second and up in the other, so that 60 of them can pass in
+// 58 ms and a wait measured in them ends early.
+using steadyclock = std::chrono::steady_clock;
 
 #if defined(SDL_VIDEO_DRIVER_X11)
 // Under X the window can be destroyed from outside (xdotool windowclose, xkill -id) without
@@ -208,7 +214,8 @@ void SdlDisplay::shutdown() {
 }
 
 std::uint64_t SdlDisplay::millis() {
-  return SDL_GetTicks64();
+  const auto since = steadyclock::now().time_since_epoch();
+  return static_cast<std::uint64_t>(std::chrono::floor<std::chrono::milliseconds>(since).count());
 }
 
 // The title looks for a key after each of 5000 pauses of a millisecond; a wake-up for each
@@ -345,7 +352,7 @@ bool SdlDisplay::handle(const SDL_Event& event) {
 
 void SdlDisplay::pumpevents(int timeout_ms) {
   if (window_ == nullptr) return;
-  const std::uint64_t start = SDL_GetTicks64();
+  const steadyclock::time_point end = steadyclock::now() + std::chrono::milliseconds(timeout_ms);
   SDL_Event event;
   bool gotkey = false;
   // Everything that is waiting, however much: keys typed while the program computed.
@@ -354,9 +361,10 @@ void SdlDisplay::pumpevents(int timeout_ms) {
     if (windowgone()) lostwindow();
     int wait = idlewait_ms;
     if (timeout_ms > 0) {
-      const std::uint64_t elapsed = SDL_GetTicks64() - start;
-      if (elapsed >= static_cast<std::uint64_t>(timeout_ms)) break;
-      wait = timeout_ms - static_cast<int>(elapsed);
+      const steadyclock::duration left = end - steadyclock::now();
+      if (left <= steadyclock::duration::zero()) break;
+      // Rounded up; SDL's own wait may still end a little early, and then this waits again.
+      wait = static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(left).count());
     }
     if (!SDL_WaitEventTimeout(&event, wait)) continue;
     gotkey |= handle(event);

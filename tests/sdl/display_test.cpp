@@ -233,9 +233,12 @@ TEST_F(Window, ClosingTheWindowOrASignalEndsTheProgramWithStatusZero) {
 
 TEST_F(Window, AWaitEndsWhenAKeyComesOrItsTimeIsUp) {
   using clock = std::chrono::steady_clock;
-  auto start = clock::now();
-  platform::sdldisplay().pumpevents(60);
-  EXPECT_GE(clock::now() - start, std::chrono::milliseconds(59));
+  // Never before its time; how much later depends on the machine's load.
+  for (int ms : {60, 7, 1}) {
+    const auto start = clock::now();
+    platform::sdldisplay().pumpevents(ms);
+    EXPECT_GE(clock::now() - start, std::chrono::milliseconds(ms)) << ms << " ms";
+  }
   EXPECT_FALSE(platform::keyqueued());
 
   // A wait without an end comes back with a key typed meanwhile.
@@ -246,6 +249,17 @@ TEST_F(Window, AWaitEndsWhenAKeyComesOrItsTimeIsUp) {
   platform::sdldisplay().pumpevents(-1);
   typist.join();
   EXPECT_EQ(queuedcodes(), std::vector<int>{27});
+}
+
+TEST_F(Window, APauseByItselfLastsAtLeastItsLength) {
+  using clock = std::chrono::steady_clock;
+  for (unsigned ms : {1u, 3u, 25u, 60u}) {
+    // Well after the pause before, so that this one is not taken for the next in a run.
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const auto start = clock::now();
+    platform::delay(ms);
+    EXPECT_GE(clock::now() - start, std::chrono::milliseconds(ms)) << ms << " ms";
+  }
 }
 
 TEST(OpeningScale, IsTheLargestWholeScaleThatLeavesRoomOnTheDesktop) {
