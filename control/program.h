@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace control {
 
@@ -25,9 +26,19 @@ struct Operations {
   void (*finishwork)();  // ends the program
 };
 
-// The whole program: returns only the usage exit's status (0); every other end is inside
-// ops.finishwork or a failed graphics start-up.
+// The whole program: returns only the usage exit's status (0) or a bad seed's (2); every
+// other end is inside ops.finishwork or a failed graphics start-up.
 int runprogram(int argc, const char* const* argv, const Operations& ops);
+
+// LINESIM_SEED in the environment seeds the sequence in place of the clock, so that a
+// session can be repeated screen for screen.
+inline constexpr const char* seedvariable = "LINESIM_SEED";
+inline constexpr int seederrorstatus = 2;
+// The seed in text: one or more ASCII digits and nothing else (no sign, no spaces), of
+// value 0 to 65535; leading zeros are allowed. False for anything else.
+bool parseseed(const char* text, std::uint16_t& seed);
+// The one line on standard error for a value that parseseed refuses.
+std::string seederror(const char* text);
 
 // The usage text, code page 866.
 extern const char* const usagetext[2];

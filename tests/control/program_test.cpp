@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <ctime>
 #include <string>
 #include <vector>
@@ -51,12 +52,16 @@ const control::Operations recorder = {
 class Program : public testing::Test {
  protected:
   void SetUp() override {
+    unsetenv(control::seedvariable);
     platform::closedisplay();
     platform::clearkeys();
     platform::memorydisplay().reset();
     calls.clear();
   }
-  void TearDown() override { platform::closedisplay(); }
+  void TearDown() override {
+    platform::closedisplay();
+    unsetenv(control::seedvariable);
+  }
 
   // Runs the program with these keys typed at once; it ends by finishwork or when the keys
   // run out.
@@ -165,6 +170,109 @@ TEST_F(Program, SeedsTheSequenceFromTheTimeOfDay) {
     matched |= model::rand() == firstrandom;
   }
   EXPECT_TRUE(matched) << "first number " << firstrandom;
+}
+
+TEST(Seed, OnlyPlainDecimalsFrom0To65535AreSeeds) {
+  struct Case {
+    const char* text;
+    int seed;  // -1: refused
+  } cases[] = {
+      {"0", 0},
+      {"1", 1},
+      {"4242", 4242},
+      {"65535", 65535},
+      {"00042", 42},
+      {"0000000000000000065535", 65535},
+      {"", -1},
+      {"65536", -1},
+      {"99999", -1},
+      {"4294967296", -1},  // 2^32: wraps to 0 in 32 bits
+      {"4294971538", -1},  // 2^32 + 4242
+      {"18446744073709551616", -1},
+      {"-1", -1},
+      {"-0", -1},
+      {"+1", -1},
+      {" 1", -1},
+      {"1 ", -1},
+      {"4242\n", -1},
+      {"1x", -1},
+      {"0x10", -1},
+      {"1e3", -1},
+      {"12.0", -1},
+      {"1,000", -1},
+      {"\xD9\xA1", -1},  // an Arabic-Indic digit one
+  };
+  for (const Case& c : cases) {
+    std::uint16_t seed = 7;
+    const bool accepted = control::parseseed(c.text, seed);
+    EXPECT_EQ(accepted, c.seed >= 0) << '"' << c.text << '"';
+    EXPECT_EQ(seed, accepted ? c.seed : 7) << '"' << c.text << "\" (a refused text leaves it)";
+  }
+  std::uint16_t seed = 7;
+  EXPECT_FALSE(control::parseseed(nullptr, seed));
+}
+
+TEST(Seed, TheErrorLineNamesTheVariableTheValueAndTheRange) {
+  EXPECT_EQ(control::seederror("-5"),
+            "linesim: LINESIM_SEED=\"-5\" is not a seed: give a whole number from 0 to 65535\n");
+  // Quotes, backslashes, line ends and non-ASCII bytes cannot break the one line.
+  EXPECT_EQ(control::seederror("a\"b\\c\nd\xD0\x9F"),
+            "linesim: LINESIM_SEED=\"a\\x22b\\x5Cc\\x0Ad\\xD0\\x9F\" is not a seed: give a whole "
+            "number from 0 to 65535\n");
+  const std::string line = control::seederror(std::string(10000, '9').c_str());
+  EXPECT_LT(line.size(), 200u);
+  EXPECT_NE(line.find("=\"" + std::string(40, '9') + "...\""), std::string::npos) << line;
+  EXPECT_EQ(line.find('\n'), line.size() - 1);
+}
+
+TEST_F(Program, TheSeedVariableTakesThePlaceOfTheClock) {
+  for (std::uint16_t seed : {0, 4242, 65535}) {
+    SetUp();
+    setenv(control::seedvariable, std::to_string(seed).c_str(), 1);
+    run({altx});
+    model::srand(seed);
+    EXPECT_EQ(firstrandom, model::rand()) << seed;
+    EXPECT_EQ(calls.back(), "finish");
+  }
+}
+
+TEST_F(Program, ABadSeedEndsWithStatus2AndOneLineOnStandardErrorBeforeAnyGraphics) {
+  for (const char* text : {"", "65536", "-1", "+4242", " 4242", "4242 ", "seed"}) {
+    SetUp();
+    setenv(control::seedvariable, text, 1);
+    for (const char* arg : {static_cast<const char*>(nullptr), "16", "/16"}) {
+      calls.clear();
+      std::vector<const char*> args = {"linesim"};
+      if (arg != nullptr) args.push_back(arg);
+      testing::internal::CaptureStdout();
+      testing::internal::CaptureStderr();
+      const int status = control::runprogram(static_cast<int>(args.size()), args.data(), recorder);
+      const std::string out = testing::internal::GetCapturedStdout();
+      const std::string err = testing::internal::GetCapturedStderr();
+      EXPECT_EQ(status, 2) << '"' << text << '"';
+      EXPECT_EQ(err, control::seederror(text));
+      EXPECT_EQ(out, "");
+      EXPECT_TRUE(calls.empty()) << '"' << text << "\" started " << calls.front();
+      EXPECT_FALSE(platform::displayopen());
+    }
+  }
+}
+
+TEST_F(Program, AnArgumentOtherThan16GetsTheUsageTextWhateverTheSeed) {
+  for (const char* text : {"4242", "bad", ""}) {
+    SetUp();
+    setenv(control::seedvariable, text, 1);
+    std::vector<const char*> args = {"linesim", "VGA"};
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    const int status = control::runprogram(2, args.data(), recorder);
+    const std::string out = testing::internal::GetCapturedStdout();
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(status, 0) << '"' << text << '"';
+    EXPECT_EQ(out.substr(0, 4), "\n\xD0\x9Fp") << '"' << text << '"';
+    EXPECT_EQ(err, "") << '"' << text << '"';
+    EXPECT_TRUE(calls.empty());
+  }
 }
 
 }  // namespace
