@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -15,10 +16,13 @@ namespace {
 struct Outcome {
   std::string out;
   int status;
+  std::string err;
 };
 
-// Runs linesim with these arguments, standard input closed and no display.
-Outcome runlinesim(const std::vector<std::string>& args) {
+// Runs linesim with these arguments, standard input closed and no display; the variables in
+// setenv ("NAME=value") are added to the environment, LINESIM_SEED taken out first.
+Outcome runlinesim(const std::vector<std::string>& args,
+                   const std::vector<std::string>& setenv = {}) {
   std::vector<char*> argv;
   std::string program = LINESIM_PROGRAM;
   argv.push_back(program.data());
@@ -28,30 +32,39 @@ Outcome runlinesim(const std::vector<std::string>& args) {
 
   std::vector<std::string> env;
   for (char** e = environ; *e != nullptr; ++e)
-    if (std::string(*e).rfind("DISPLAY=", 0) != 0 && std::string(*e).rfind("WAYLAND_", 0) != 0)
+    if (std::string(*e).rfind("DISPLAY=", 0) != 0 && std::string(*e).rfind("WAYLAND_", 0) != 0 &&
+        std::string(*e).rfind("LINESIM_SEED=", 0) != 0)
       env.emplace_back(*e);
+  env.insert(env.end(), setenv.begin(), setenv.end());
   std::vector<char*> envp;
   for (std::string& e : env) envp.push_back(e.data());
   envp.push_back(nullptr);
 
+  // Standard error goes to a file, so that neither pipe can fill while the other is read.
   int pipefd[2];
   EXPECT_EQ(pipe(pipefd), 0);
+  FILE* errfile = std::tmpfile();
+  EXPECT_NE(errfile, nullptr);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
   posix_spawn_file_actions_adddup2(&actions, pipefd[1], 1);
+  posix_spawn_file_actions_adddup2(&actions, fileno(errfile), 2);
   posix_spawn_file_actions_addclose(&actions, pipefd[0]);
   pid_t pid = 0;
   EXPECT_EQ(posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data()), 0);
   posix_spawn_file_actions_destroy(&actions);
   close(pipefd[1]);
-  Outcome o{"", -1};
+  Outcome o{"", -1, ""};
   char buf[4096];
   for (ssize_t n; (n = read(pipefd[0], buf, sizeof buf)) > 0;) o.out.append(buf, n);
   close(pipefd[0]);
   int wstatus = 0;
   waitpid(pid, &wstatus, 0);
   o.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
+  std::rewind(errfile);
+  for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, errfile)) > 0;) o.err.append(buf, n);
+  std::fclose(errfile);
   return o;
 }
 
@@ -77,6 +90,38 @@ TEST(Program, ValidArgumentsGoOnToStartGraphics) {
     EXPECT_EQ(o.status, 254) << args.size();
     EXPECT_EQ(o.out.find("Пpи запуске"), std::string::npos);
     EXPECT_NE(o.out.find("Graphics hardware not detected"), std::string::npos) << o.out;
+  }
+}
+
+TEST(Program, ABadSeedIsOneLineOnStandardErrorAndStatus2) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"", ""}, {"65536", "65536"}, {"-1", "-1"}, {" 7", " 7"}, {"7\n", "7\\x0A"},
+      {"0x10", "0x10"},
+  };
+  for (const auto& [value, shown] : cases) {
+    for (std::vector<std::string> args : {std::vector<std::string>{}, {"16"}}) {
+      Outcome o = runlinesim(args, {"LINESIM_SEED=" + value});
+      EXPECT_EQ(o.status, 2) << '"' << value << '"';
+      EXPECT_EQ(o.err, "linesim: LINESIM_SEED=\"" + shown +
+                           "\" is not a seed: give a whole number from 0 to 65535\n");
+      EXPECT_EQ(o.out, "") << "no graphics error: graphics were never tried";
+    }
+  }
+}
+
+TEST(Program, TheUsageTextComesBeforeTheSeedIsLookedAt) {
+  Outcome o = runlinesim({"VGA"}, {"LINESIM_SEED=oops"});
+  EXPECT_EQ(o.status, 0);
+  EXPECT_EQ(o.out.rfind("\nПpи запуске", 0), 0u) << o.out;
+  EXPECT_EQ(o.err, "");
+}
+
+TEST(Program, AGoodSeedGoesOnToStartGraphics) {
+  for (const char* value : {"0", "4242", "65535", "007"}) {
+    Outcome o = runlinesim({}, {std::string("LINESIM_SEED=") + value});
+    EXPECT_EQ(o.status, 254) << value;
+    EXPECT_NE(o.out.find("Graphics hardware not detected"), std::string::npos) << o.out;
+    EXPECT_EQ(o.err.find("LINESIM_SEED"), std::string::npos) << o.err;
   }
 }
 
