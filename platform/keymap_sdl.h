@@ -1,5 +1,5 @@
-// The window's keyboard as the program's key codes: a character as its code page 866 code
-// (1 to 255), an extended key as 256 + its PC BIOS scan code (F1 315, Alt-X 301, Left 331).
+// The window's keyboard as the program's key codes (platform/keymap.h): SDL's scancodes
+// name the PC keys, the codes come from the table there.
 //
 // SDL reports a character key twice: as a key press and then as the text it typed. Text
 // gives the characters, presses give everything else (Enter, F1, Ctrl-A, Alt-X). A press
@@ -11,10 +11,12 @@
 
 #include <vector>
 
+#include "platform/keymap.h"
+
 namespace platform {
 
-// Keys the window keeps for itself; they never reach the program.
-enum class WindowKey { none, fullscreen, screenshot };
+// The PC key at an SDL scancode's place, or PcKey::none.
+PcKey pckey(SDL_Scancode sc);
 
 // Alt-Enter toggles full screen, PrintScreen saves a picture of the screen.
 WindowKey windowkey(const SDL_Keysym& key);
@@ -22,10 +24,6 @@ WindowKey windowkey(const SDL_Keysym& key);
 // The code that a key press gives by itself, or 0 when it gives none (a character key
 // without Ctrl or Alt, whose text decides; a modifier alone; a key the PC has no code for).
 int keypresscode(const SDL_Keysym& key);
-
-// Appends the code page 866 code of each character of UTF-8 text; characters that the
-// code page lacks give nothing.
-void textcodes(const char* utf8, std::vector<int>& out);
 
 // Follows the events in the order they come, so that a press and its text give one code.
 class KeyTranslator {
