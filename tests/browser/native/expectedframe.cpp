@@ -1,0 +1,85 @@
+// Prints the frame the page must show for a seed after a title-ending key and a run of
+// keys, from the real loop, model and screens on the memory display: the browser tests
+// compare the canvas with it where no golden picture covers the case.
+//
+//   expectedframe SEED OUT.png [KEY...]   KEY: a code as readkey gives it (97, 27, 315)
+//
+// The first key ends the title; the program then takes the others one per pass and the
+// frame is the screen at the wait after the last. Exit status 0 when the frame was written
+// at a wait for a key, 1 if the program ended first, 2 on a usage or write error.
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "control/program.h"
+#include "gfx/startup.h"
+#include "model/productionline.h"
+#include "model/random.h"
+#include "platform/console.h"
+#include "platform/display.h"
+#include "platform/display_memory.h"
+#include "platform/framebuffer.h"
+#include "screens/charts.h"
+#include "screens/exitdialog.h"
+#include "screens/results.h"
+#include "screens/title.h"
+#include "tests/support/programend.h"
+#include "tests/support/screenpicture.h"
+
+namespace {
+
+std::uint16_t seed = 0;
+
+// The title draws no random numbers, so seeding as it ends gives the screens of a start
+// whose clock said `seed`.
+const control::Operations program = {
+    .initsvga256 = gfx::initsvga256,
+    .initvga16 = gfx::initvga16,
+    .registerfont = gfx::registertripfont,
+    .showtitle =
+        [] {
+          screens::showtitle();
+          model::srand(seed);
+        },
+    .runexperiment = model::runexperiment,
+    .showresults = screens::showresults,
+    .showcharts = screens::showcharts,
+    .confirmexit = screens::confirmexit,
+    .finishwork = gfx::finishwork,
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 4) {
+    std::fprintf(stderr, "usage: expectedframe SEED OUT.png KEY [KEY...]\n");
+    return 2;
+  }
+  seed = static_cast<std::uint16_t>(std::strtoul(argv[1], nullptr, 10));
+  const std::string out = argv[2];
+  // A second apart, as a person types: every screen is drawn and waited on.
+  for (int i = 3; i < argc; ++i)
+    platform::memorydisplay().typekey(std::atoi(argv[i]), 100 + 1000 * static_cast<std::uint64_t>(i - 3));
+
+  bool ended = false;
+  {
+    testsupport::ExitCatcher catcher;
+    const char* args[] = {"linesim", nullptr};
+    try {
+      control::runprogram(1, args, program);
+    } catch (const testsupport::ProgramEnded&) {
+      ended = true;
+    } catch (const platform::NoMoreKeys&) {
+    }
+  }
+  if (ended) {
+    std::fprintf(stderr, "the program ended before its last key\n");
+    return 1;
+  }
+  if (!testsupport::writeframe(out, platform::framebuffer.pixels)) {
+    std::fprintf(stderr, "cannot write %s\n", out.c_str());
+    return 2;
+  }
+  return 0;
+}

@@ -1,0 +1,3 @@
+import { definecases } from './cases.mjs';
+
+definecases('firefox');
