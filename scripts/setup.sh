@@ -9,7 +9,11 @@ packages=(
   python3 xvfb xdotool x11-apps faketime
   dpkg-dev desktop-file-utils file
   clang-14 libclang-rt-14-dev
+  chromium firefox-esr
 )
+# The browser tests run under node with npm; a machine without them gets Debian's.
+command -v node >/dev/null || packages+=(nodejs)
+command -v npm >/dev/null || packages+=(npm)
 
 missing=()
 for p in "${packages[@]}"; do
