@@ -1,0 +1,211 @@
+#!/usr/bin/env node
+// Figures of the web page in Debian's Chromium, beside the native loop's: not a test.
+//
+//   node bench/web_figures.mjs [--site build-web/site] [--native build/bench/bench_loop]
+//                              [--keys 30] [--loads 5]
+//
+// Needs the page (bash scripts/web.sh --no-serve) and the browser tests' packages
+// (cd tests/browser && npm ci). Prints one line per figure; see bench/README.md.
+import { execFileSync } from 'node:child_process';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+
+import { launch } from '../tests/browser/lib/browsers.mjs';
+import { openprogram, pressandsettle, settled, status } from '../tests/browser/lib/program.mjs';
+import { serve } from '../tests/browser/lib/serve.mjs';
+
+const root = path.resolve(path.dirname(new URL(import.meta.url).pathname), '..');
+const args = process.argv.slice(2);
+const option = (name, fallback) => {
+  const i = args.indexOf(`--${name}`);
+  return i >= 0 ? args[i + 1] : fallback;
+};
+const site = path.resolve(option('site', path.join(root, 'build-web/site')));
+const native = path.resolve(option('native', path.join(root, 'build/bench/bench_loop')));
+const nkeys = Number(option('keys', 30));
+const nloads = Number(option('loads', 5));
+
+const median = (xs) => {
+  const s = [...xs].sort((a, b) => a - b);
+  return s.length % 2 ? s[(s.length - 1) / 2] : (s[s.length / 2 - 1] + s[s.length / 2]) / 2;
+};
+const ms = (x) => `${x.toFixed(2)} ms`;
+const sleep = (t) => new Promise((r) => setTimeout(r, t));
+
+// Times taken inside the page: each key's event time (when the browser made the event),
+// the moment the page's handler saw it, each frame put on the canvas, and the first
+// animation frame after each of those, when the browser paints the canvas.
+async function instrument(page) {
+  await page.evaluateOnNewDocument(() => {
+    window.__fig = { keys: [], presents: [], painted: [] };
+    window.addEventListener('keydown', (e) => window.__fig.keys.push({ stamp: e.timeStamp, seen: performance.now() }), true);
+    window.addEventListener('linesim:present', () => {
+      const at = performance.now();
+      window.__fig.presents.push(at);
+      requestAnimationFrame(() => window.__fig.painted.push({ present: at, painted: performance.now() }));
+    });
+  });
+}
+
+async function figure(label, value, extra = '') {
+  console.log(`${label.padEnd(48)} ${value}${extra ? `  (${extra})` : ''}`);
+}
+
+// Processor time of the tab over `seconds`: the renderer main thread's task time from the
+// DevTools Performance domain, and the whole renderer process from /proc/PID/stat.
+async function idle(page, cdp, pid, seconds) {
+  const metric = async () => {
+    const { metrics } = await cdp.send('Performance.getMetrics');
+    return Object.fromEntries(metrics.map((m) => [m.name, m.value]));
+  };
+  const ticks = () => {
+    if (!pid) return NaN;
+    const fields = fs.readFileSync(`/proc/${pid}/stat`, 'utf8').split(') ')[1].split(' ');
+    return Number(fields[11]) + Number(fields[12]);  // utime + stime
+  };
+  const hz = 100;
+  const m0 = await metric();
+  const t0 = ticks();
+  const w0 = performance.now();
+  await sleep(seconds * 1000);
+  const m1 = await metric();
+  const t1 = ticks();
+  const wall = (performance.now() - w0) / 1000;
+  return {
+    task: (100 * (m1.TaskDuration - m0.TaskDuration)) / wall,
+    script: (100 * (m1.ScriptDuration - m0.ScriptDuration)) / wall,
+    process: (100 * (t1 - t0)) / hz / wall,
+  };
+}
+
+// The renderer process of this tab: the one Chromium child whose command line says
+// renderer and that is busiest since its start (the only tab's).
+function rendererpid(browserpid) {
+  const children = (pid) => {
+    try {
+      return fs.readFileSync(`/proc/${pid}/task/${pid}/children`, 'utf8').trim().split(/\s+/).filter(Boolean).map(Number);
+    } catch {
+      return [];
+    }
+  };
+  const all = [];
+  const walk = (pid) => children(pid).forEach((c) => { all.push(c); walk(c); });
+  walk(browserpid);
+  let best = null;
+  let most = -1;
+  for (const pid of all) {
+    let cmd = '';
+    try {
+      cmd = fs.readFileSync(`/proc/${pid}/cmdline`, 'utf8');
+    } catch {
+      continue;
+    }
+    if (!cmd.includes('--type=renderer')) continue;
+    const f = fs.readFileSync(`/proc/${pid}/stat`, 'utf8').split(') ')[1].split(' ');
+    const used = Number(f[11]) + Number(f[12]);
+    if (used > most) {
+      most = used;
+      best = pid;
+    }
+  }
+  return best;
+}
+
+function nativefigure() {
+  if (!fs.existsSync(native)) return null;
+  const out = execFileSync(native, [
+    '--benchmark_filter=BM_onepass/f1:0/scale:1$', '--benchmark_repetitions=10',
+    '--benchmark_report_aggregates_only=true', '--benchmark_format=json',
+  ], { env: { ...process.env, SDL_VIDEODRIVER: process.env.SDL_VIDEODRIVER || 'offscreen' }, stdio: ['ignore', 'pipe', 'ignore'] });
+  const json = JSON.parse(out.toString());
+  const med = json.benchmarks.find((b) => b.aggregate_name === 'median');
+  return med ? med.real_time : null;  // ms, as the benchmark reports it
+}
+
+async function main() {
+  const index = path.join(site, 'index.html');
+  if (!fs.existsSync(index)) throw new Error(`${index} is missing: bash scripts/web.sh --no-serve`);
+  console.log(`load average ${os.loadavg().map((x) => x.toFixed(2)).join(' ')}, ${os.cpus().length} cores`);
+  const server = await serve(site);
+  const chromium = await launch('chromium');
+  const browser = chromium.browser;
+  console.log(`browser ${await browser.version()}`);
+  try {
+    await figure('index.html size', `${fs.statSync(index).size} bytes`);
+
+    // Navigation to the title's first frame, in fresh tabs.
+    const firsts = [];
+    const paints = [];
+    for (let i = 0; i < nloads; ++i) {
+      const page = await browser.newPage();
+      await instrument(page);
+      await openprogram(page, server.url, { seed: 1 + i });
+      await settled(page, 0);
+      await sleep(200);
+      const fig = await page.evaluate(() => window.__fig);
+      firsts.push(fig.presents[0]);
+      if (fig.painted.length) paints.push(fig.painted[0].painted);
+      await page.close();
+    }
+    await figure('navigation to the title\'s first frame', ms(median(firsts)),
+      `median of ${nloads}; first painted ${ms(median(paints))}; all ${firsts.map((x) => x.toFixed(0)).join(' ')}`);
+
+    // One tab for the rest: the title, then keys on the results, then the dialog.
+    const page = await browser.newPage();
+    await instrument(page);
+    const cdp = await page.createCDPSession();
+    await cdp.send('Performance.enable', { timeDomain: 'timeTicks' });
+    await openprogram(page, server.url, { seed: 12345 });
+    await settled(page, 0);
+    const pid = rendererpid(browser.process().pid);
+    await sleep(200);
+    const title = await idle(page, cdp, pid, 4.4);
+    const s = await status(page);
+    if (s.presents !== 1) console.log(`(the title ended early: ${JSON.stringify(s)})`);
+    await pressandsettle(page, ' ');
+
+    // Keys a few hundred milliseconds apart, each waited on.
+    await page.evaluate(() => { window.__fig.keys = []; window.__fig.presents = []; window.__fig.painted = []; });
+    for (let i = 0; i < nkeys; ++i) {
+      await pressandsettle(page, 'a');
+      await sleep(100);
+    }
+    const fig = await page.evaluate(() => window.__fig);
+    const passes = [];
+    const screens = [];
+    for (const key of fig.keys) {
+      const present = fig.presents.find((t) => t >= key.seen);
+      const painted = fig.painted.find((p) => p.present === present);
+      if (present === undefined) continue;
+      passes.push(present - key.seen);
+      if (painted) screens.push(painted.painted - key.stamp);
+    }
+    const nativems = nativefigure();
+    await figure('one pass (key handled to frame on the canvas)', ms(median(passes)),
+      `median of ${passes.length}; range ${ms(Math.min(...passes))} to ${ms(Math.max(...passes))}`);
+    await figure('one pass, native bench_loop BM_onepass/f1:0/scale:1',
+      nativems === null ? `not run (${native} missing)` : ms(nativems), nativems ? `browser / native ${(median(passes) / nativems).toFixed(2)}` : '');
+    await figure('key event to new screen painted', ms(median(screens)),
+      `median of ${screens.length}; range ${ms(Math.min(...screens))} to ${ms(Math.max(...screens))}`);
+
+    await sleep(1000);
+    const results = await idle(page, cdp, pid, 5);
+    await pressandsettle(page, 'Escape');
+    await sleep(1000);
+    const dialog = await idle(page, cdp, pid, 5);
+    for (const [name, v] of [['title', title], ['results', results], ['exit dialog', dialog]])
+      await figure(`processor while the ${name} waits`,
+        `${v.task.toFixed(2)} % of a core (main thread tasks)`,
+        `script ${v.script.toFixed(2)} %; renderer process ${Number.isNaN(v.process) ? 'not found' : `${v.process.toFixed(2)} %`}`);
+    await page.close();
+  } finally {
+    await chromium.close();
+    await server.close();
+  }
+}
+
+main().catch((e) => {
+  console.error(e);
+  process.exit(1);
+});
