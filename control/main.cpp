@@ -3,14 +3,13 @@
 #include "gfx/startup.h"
 #include "model/productionline.h"
 #include "platform/display.h"
-#include "platform/display_sdl.h"
 #include "screens/charts.h"
 #include "screens/exitdialog.h"
 #include "screens/results.h"
 #include "screens/title.h"
 
 int main(int argc, char** argv) {
-  platform::setdisplay(&platform::sdldisplay());
+  platform::setdisplay(&platform::programdisplay());
   const control::Operations program = {
       .initsvga256 = gfx::initsvga256,
       .initvga16 = gfx::initvga16,

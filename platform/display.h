@@ -1,5 +1,5 @@
 // Where the screen is shown and where keys come from. The program has one display at a
-// time: the SDL window in the real program, the memory display in tests.
+// time: the SDL window or the web page in the real program, the memory display in tests.
 #pragma once
 
 #include <cstdint>
@@ -31,6 +31,10 @@ class Display {
   // the display's own costs nothing.
   virtual unsigned pausegrain() { return 0; }
 };
+
+// The display of the real program. Each backend that can be the program's (the SDL window,
+// the web page) defines it in its own file; the program links one of them.
+Display& programdisplay();
 
 // The display in use. Until one is set, the memory display.
 Display& display();

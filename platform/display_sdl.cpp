@@ -132,6 +132,10 @@ SdlDisplay& sdldisplay() {
   return instance;
 }
 
+Display& programdisplay() {
+  return sdldisplay();
+}
+
 bool SdlDisplay::open(const char* title) {
   if (window_ != nullptr) return true;
   if (!initialised_) {

@@ -1,0 +1,34 @@
+// The display of the program in a web page: the 640 x 480 screen on the page's canvas, the
+// browser's keyboard as the program's key codes, and waits that give the browser back its
+// thread until a key or the time comes (Asyncify), so that a page left alone costs nothing.
+//
+// The page (web/page.js) hands the module an object `linesimpage` with open(title),
+// show(rgba), close(), nextkey() and wait(ms), and puts each key press through
+// linesim_webkey; the page keeps full screen and pictures of the screen for itself.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/display.h"
+
+namespace platform {
+
+class WebDisplay : public Display {
+ public:
+  bool open(const char* title) override;
+  void close() override;
+  void present() override;
+  void pumpevents(int timeout_ms) override;
+  std::uint64_t millis() override;
+  unsigned pausegrain() override;
+
+ private:
+  // Hands the keys the page has queued to the console; true when there were any.
+  bool takekeys();
+
+  bool open_ = false;
+};
+
+WebDisplay& webdisplay();
+
+}  // namespace platform
