@@ -10,6 +10,7 @@ packages=(
   dpkg-dev desktop-file-utils file
   clang-14 libclang-rt-14-dev
   chromium firefox-esr
+  emscripten
   lintian appstream
 )
 # The browser tests run under node with npm; a machine without them gets Debian's.
