@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Checks the linesim .deb: its fields, its files and their modes, the menu entry, the icons,
-# the man page and the program inside it.
+# Checks the linesim .deb: its fields, its files and their modes, the menu entry, the
+# AppStream metainfo, the icons, the man page, the copyright file and changelog, lintian's
+# verdict and the program inside it.
 #
 #   check_deb.sh [--install] FILE.deb
 #   check_deb.sh [--install] --build BUILDDIR   (packs BUILDDIR with cpack first)
@@ -90,15 +91,19 @@ check "Description has a summary line and a longer text" \
 check "Installed-Size is given" grep -Eq '^[0-9]+$' <<<"$(field Installed-Size)"
 
 # ----- Files -----
+appid=io.github.linesim.linesim
 expected=(
   ./usr/bin/linesim
-  ./usr/share/applications/linesim.desktop
+  ./usr/share/applications/$appid.desktop
+  ./usr/share/doc/linesim/changelog.gz
+  ./usr/share/doc/linesim/copyright
   ./usr/share/icons/hicolor/16x16/apps/linesim.png
   ./usr/share/icons/hicolor/32x32/apps/linesim.png
   ./usr/share/icons/hicolor/48x48/apps/linesim.png
   ./usr/share/icons/hicolor/64x64/apps/linesim.png
   ./usr/share/icons/hicolor/128x128/apps/linesim.png
   ./usr/share/man/man1/linesim.1.gz
+  ./usr/share/metainfo/$appid.metainfo.xml
 )
 dpkg-deb --contents "$deb" >"$work/contents"
 # "mode owner/group size date time path", files and links only.
@@ -133,7 +138,7 @@ check "linesim VGA prints the usage text and ends with status 0" \
   test "$out" = "${usage}status 0"
 
 # ----- Menu entry -----
-desktop="$root/usr/share/applications/linesim.desktop"
+desktop="$root/usr/share/applications/$appid.desktop"
 if command -v desktop-file-validate >/dev/null; then
   check "desktop-file-validate passes the menu entry without a remark" \
     test -z "$(desktop-file-validate "$desktop" 2>&1)"
@@ -144,6 +149,32 @@ entry() { sed -n "s/^$1=//p" "$desktop"; }
 check "the entry starts linesim from the PATH" test "$(entry Exec)" = linesim
 check "the entry's icon is the package's icon" test "$(entry Icon)" = linesim
 check "the entry does not ask for a terminal" test "$(entry Terminal)" = false
+
+# ----- AppStream metainfo -----
+metainfo="$root/usr/share/metainfo/$appid.metainfo.xml"
+tag() { sed -n "s|^ *<$1[^>]*>\(.*\)</$1>\$|\1|p" "$metainfo"; }
+check "the metainfo's id is $appid" test "$(tag id)" = "$appid"
+check "the metainfo launches the desktop entry by its file name" \
+  test "$(tag launchable)" = "$appid.desktop"
+check "the project licence is MIT" test "$(tag project_license)" = MIT
+check "the latest release in the metainfo is the package's version" \
+  test "$(sed -n 's|^ *<release version="\([^"]*\)".*|\1|p' "$metainfo" | head -n 1)" = "$version"
+if command -v appstreamcli >/dev/null; then
+  # Errors and warnings fail validation, infos do not; either way the report is shown.
+  appstreamcli validate --no-net "$metainfo" >"$work/appstream.txt" 2>&1
+  status=$?
+  sed 's/^/      /' "$work/appstream.txt"
+  check "appstreamcli validate passes the metainfo without an error or a warning" \
+    test $status -eq 0 -a -z "$(grep -E '^ *[EW]: ' "$work/appstream.txt")"
+  # The tree as installed: the launchable entry must be there under its id.
+  appstreamcli validate-tree --no-net "$root" >"$work/appstream-tree.txt" 2>&1
+  status=$?
+  sed 's/^/      /' "$work/appstream-tree.txt"
+  check "appstreamcli validate-tree passes the installed files without an error or a warning" \
+    test $status -eq 0 -a -z "$(grep -E '^ *[EW]: ' "$work/appstream-tree.txt")"
+else
+  fail "appstreamcli (package appstream) is not installed: the metainfo is not validated"
+fi
 
 # ----- Icons -----
 for n in 16 32 48 64 128; do
@@ -179,6 +210,52 @@ checkmanpage() {
   done
 }
 checkmanpage
+
+# ----- Copyright and changelog -----
+copyright="$root/usr/share/doc/linesim/copyright"
+check "the copyright file is machine-readable (DEP-5)" \
+  grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' "$copyright"
+# Each Files paragraph with its licence, as "FILES => LICENCE" lines.
+paragraphs=$(awk '/^Files:/ {f = substr($0, 8)} /^License:/ && f != "" {print f " => " substr($0, 10); f = ""}' "$copyright")
+echo "$paragraphs" | sed 's/^/      /'
+check "linesim's own code is under the MIT (Expat) licence" grep -qx '\* => Expat' <<<"$paragraphs"
+check "the Hershey font data keep their own licence" \
+  grep -qx 'assets/fonts/timesr.jhf assets/fonts/cyrillic.jhf => hershey-license' <<<"$paragraphs"
+check "the 8 x 8 console font is public domain, as its Debian package states" \
+  grep -qx 'assets/fonts/866_8x8.psf => public-domain' <<<"$paragraphs"
+check "every licence named has its text in the file" \
+  test -z "$(for l in Expat hershey-license; do grep -qx "License: $l" "$copyright" || echo "$l"; done)"
+check "the Hershey acknowledgements are distributed with the font data" \
+  grep -q 'originally created by Dr\.' "$copyright"
+check "the MIT licence text is there" grep -q 'Permission is hereby granted, free of charge' "$copyright"
+
+changelog="$root/usr/share/doc/linesim/changelog.gz"
+if check "the changelog is a sound gzip file" gzip -t "$changelog"; then
+  check "the changelog is compressed with no name or time in it" \
+    test "$(od -An -tx1 -j3 -N5 "$changelog" | tr -d ' \n')" = 0000000000
+  if command -v dpkg-parsechangelog >/dev/null; then
+    gzip -dc "$changelog" >"$work/changelog"
+    check "the changelog's latest entry is the package's version" \
+      test "$(dpkg-parsechangelog -l "$work/changelog" -S Version)" = "$version"
+    check "the changelog's latest entry is by the package's maintainer" \
+      test "$(dpkg-parsechangelog -l "$work/changelog" -S Maintainer)" = "$(field Maintainer)"
+  else
+    note "dpkg-parsechangelog (package dpkg-dev) is not installed: the changelog is not read"
+  fi
+fi
+
+# ----- lintian -----
+if command -v lintian >/dev/null; then
+  # Info tags are shown but pass; an error or a warning fails.
+  lintian --display-info --fail-on error,warning "$deb" >"$work/lintian.txt" 2>"$work/lintian.err"
+  status=$?
+  grep -v 'running with root privileges' "$work/lintian.err" >>"$work/lintian.txt"
+  sed 's/^/      /' "$work/lintian.txt"
+  check "lintian reports no error and no warning" \
+    test $status -eq 0 -a -z "$(grep -E '^[EW]: ' "$work/lintian.txt")"
+else
+  fail "lintian is not installed: the package is not checked against Debian's policy"
+fi
 
 # ----- Installed on this machine -----
 run_installed() {
@@ -227,7 +304,7 @@ run_installed() {
     # Shared directories such as /usr/share may stay; the package's own files may not.
     if [ -e "$path" ] && [ ! -d "$path" ]; then left+=("$path"); fi
   done <"$work/listing"
-  for path in /usr/share/applications/linesim.desktop /usr/share/doc/linesim; do
+  for path in /usr/share/applications/$appid.desktop /usr/share/doc/linesim; do
     [ -e "$path" ] && left+=("$path")
   done
   check "no file of the package is left after removal" test ${#left[@]} -eq 0
