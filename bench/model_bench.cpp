@@ -24,4 +24,17 @@ void BM_modelrun(benchmark::State& state) {
 }
 BENCHMARK(BM_modelrun)->Unit(benchmark::kMicrosecond);
 
+// The variates alone: what the model and the charts spend per number drawn.
+void BM_uniform(benchmark::State& state) {
+  model::srand(1);
+  for (auto _ : state) benchmark::DoNotOptimize(model::uniform(-8.0f, 8.0f));
+}
+BENCHMARK(BM_uniform);
+
+void BM_exponential(benchmark::State& state) {
+  model::srand(1);
+  for (auto _ : state) benchmark::DoNotOptimize(model::exponential(50.0f));
+}
+BENCHMARK(BM_exponential);
+
 }  // namespace

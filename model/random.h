@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "model/extended.h"
+
 namespace model {
 
 // The next integer of the sequence, 0 to 32767.
@@ -16,5 +18,12 @@ float uniform(float a, float b);
 float meanof4(float a, float b);
 // Exponential with the given mean: one number.
 float exponential(float mean);
+
+// The same variates from a given number r of the sequence, 0 to 32767, taking none.
+float uniformof(int r, float a, float b);
+float exponentialof(int r, float mean);
+
+// r / 32767.0 with a 64-bit significand, the quotient every uniform starts from.
+Extended quotientof(int r);
 
 }  // namespace model
