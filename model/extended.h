@@ -3,7 +3,7 @@
 // every machine, with or without such hardware (WebAssembly has none).
 #pragma once
 
-#include <bit>
+#include <bit>  // countl_zero; bit casts use the builtin, as not every library has std::bit_cast
 #include <cstdint>
 
 namespace model {
@@ -13,7 +13,7 @@ class Extended {
   constexpr Extended() = default;
   // Exact for every finite float and double, and so for every integer up to 2^53.
   constexpr explicit Extended(double x) {
-    const auto bits = std::bit_cast<std::uint64_t>(x);
+    const auto bits = __builtin_bit_cast(std::uint64_t, x);
     neg_ = (bits >> 63) != 0;
     const int field = static_cast<int>((bits >> 52) & 0x7FF);
     std::uint64_t mantissa = bits & ((std::uint64_t{1} << 52) - 1);
@@ -32,26 +32,26 @@ class Extended {
   // Finite values only: nothing here produces an infinity or a NaN from finite inputs.
   constexpr float tofloat() const {
     const std::uint32_t sign = neg_ ? 0x80000000u : 0u;
-    if (sig_ == 0) return std::bit_cast<float>(sign);
+    if (sig_ == 0) return __builtin_bit_cast(float, sign);
     const int top = exp_ + 63;  // the value lies in [2^top, 2^(top + 1))
     // Bits of the significand that a float keeps: 24, fewer for a subnormal.
     const int keep = top >= -126 ? 24 : top + 150;
-    if (keep < 0) return std::bit_cast<float>(sign);
+    if (keep < 0) return __builtin_bit_cast(float, sign);
     const int drop = 64 - keep;
     std::uint64_t kept = drop == 64 ? 0 : sig_ >> drop;
     const std::uint64_t rest = drop == 64 ? sig_ : sig_ & ((std::uint64_t{1} << drop) - 1);
     const std::uint64_t half = std::uint64_t{1} << (drop - 1);
     kept += (rest > half || (rest == half && (kept & 1) != 0)) ? 1 : 0;
-    if (keep < 24) return std::bit_cast<float>(sign | static_cast<std::uint32_t>(kept));
+    if (keep < 24) return __builtin_bit_cast(float, sign | static_cast<std::uint32_t>(kept));
     // 24 bits with the leading one; a carry out of them moves the value up an octave.
     int biased = top + 127;
     if (kept == (std::uint64_t{1} << 24)) {
       kept >>= 1;
       ++biased;
     }
-    if (biased >= 255) return std::bit_cast<float>(sign | 0x7F800000u);
-    return std::bit_cast<float>(sign | static_cast<std::uint32_t>(biased) << 23 |
-                                (static_cast<std::uint32_t>(kept) & 0x7FFFFFu));
+    if (biased >= 255) return __builtin_bit_cast(float, sign | 0x7F800000u);
+    return __builtin_bit_cast(float, sign | static_cast<std::uint32_t>(biased) << 23 |
+                                         (static_cast<std::uint32_t>(kept) & 0x7FFFFFu));
   }
 
   // significand * 2^exponent, the significand's top bit set.

@@ -35,7 +35,7 @@ void srand(std::uint16_t seed) {
 // beyond are never all zero). The same as Extended(r) / Extended(randmax), without dividing.
 Extended quotientof(int r) {
   if (r == 0) return Extended(0.0);
-  if (r == 32767) return Extended(1.0);
+  if (r == static_cast<int>(randmax)) return Extended(1.0);
   const auto p = static_cast<std::uint64_t>(r);
   // The first 128 bits of the fraction 0.rrrr...
   std::uint64_t hi = p << 49 | p << 34 | p << 19 | p << 4 | p >> 11;
