@@ -2,6 +2,7 @@
 # Builds and runs the whole test suite: a short run of each fuzzer, the tests once under
 # AddressSanitizer and UndefinedBehaviorSanitizer, then in the normal build, whose CTest
 # summary closes the output.
+# The browser build's unit tests under node follow it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -26,3 +27,11 @@ cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j"$jobs"
 echo "== tests"
 ctest --test-dir build -j"$jobs" --output-on-failure
+
+# The model, device and screen tests built for the browser (Emscripten) and run under node
+# through CTest, in a build tree of their own so that the page's build-web is left alone.
+export NODE_PATH=/usr/share/nodejs  # the optimizer of Debian's Emscripten needs it
+emcmake cmake -S . -B build-web-tests -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build-web-tests -j"$jobs" --target test_model test_gfx test_screens
+echo "== web tests under node"
+ctest --test-dir build-web-tests -j"$jobs" --output-on-failure
