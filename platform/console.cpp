@@ -4,6 +4,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <deque>
@@ -26,15 +27,20 @@ bool pausewatched = false;
 // How far on the display's clock the pauses have looked at the window.
 std::uint64_t watcheduntil = 0;
 
-// How long kbhit waits for an event when nothing is queued and no pause came before it. A
-// key ends the wait as it comes; the length only sets how often a kbhit loop wakes.
-constexpr int kbhitwait_ms = 20;
+// How long kbhit waits for an event when nothing is queued and no pause came before it, at
+// least: a display whose pauses sleep a longer grain waits that long. A key ends the wait as
+// it comes; the length only sets how often a kbhit loop wakes.
+constexpr unsigned kbhitwait_ms = 20;
 
 // When the last pause was to end, on the display's clock. A pause that follows it within a
 // few milliseconds keeps to the same schedule, so that what a wait overshoots and the time
 // spent between pauses do not add up: 5000 pauses of 1 ms take 5 seconds, not 6. Pauses
 // that an earlier wait slept ahead for lie behind the clock by up to the display's grain.
+// A pause that comes right after the last one returned keeps to the schedule too, however
+// late that one woke (a hidden page's timers, a stopped process): the pauses whose time
+// passed meanwhile then end at once instead of being waited again.
 std::uint64_t pauseend = 0;
+std::uint64_t pausereturn = 0;
 constexpr std::uint64_t onschedule_ms = 10;
 
 // When a read last looked at the window's events although keys were queued.
@@ -109,7 +115,8 @@ int kbhit() {
   if (!displayopen()) return terminalkbhit();
   presentifchanged();
   if (paused && pausewatched) return 0;
-  display().pumpevents(paused ? 0 : kbhitwait_ms);
+  Display& d = display();
+  d.pumpevents(paused ? 0 : static_cast<int>(std::max(kbhitwait_ms, d.pausegrain())));
   return keyqueue.empty() ? 0 : 1;
 }
 
@@ -121,7 +128,8 @@ void delay(unsigned ms) {
     Display& d = display();
     std::uint64_t now = d.millis();
     const std::uint64_t grain = d.pausegrain();
-    const bool onschedule = now >= pauseend && now - pauseend <= grain + onschedule_ms;
+    const bool onschedule = now >= pauseend && (now - pauseend <= grain + onschedule_ms ||
+                                                now - pausereturn <= onschedule_ms);
     const std::uint64_t until = (onschedule ? pauseend : now) + ms;
     // In a run of short pauses the wait sleeps on to the end of the grain, so that the
     // pauses after it find their time past; a key cuts it short to the pause's own end.
@@ -134,6 +142,7 @@ void delay(unsigned ms) {
     if (looked) watcheduntil = now;
     pausewatched = looked || (onschedule && watcheduntil >= until);
     pauseend = until;
+    pausereturn = now;
   }
   justdelayed = true;
 }

@@ -27,8 +27,8 @@ class Display {
 
   // How long a run of short pauses may sleep at a time, in milliseconds; the pauses whose
   // time came meanwhile then return at once, and a key still ends the sleep when it comes.
-  // 0: each pause sleeps by itself. Waking costs a real clock processor time; a clock of
-  // the display's own costs nothing.
+  // 0: each pause sleeps by itself. A kbhit in a loop of its own waits as long. Waking
+  // costs a real clock processor time; a clock of the display's own costs nothing.
   virtual unsigned pausegrain() { return 0; }
 };
 

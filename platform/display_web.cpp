@@ -127,9 +127,11 @@ std::uint64_t WebDisplay::millis() {
   return static_cast<std::uint64_t>(emscripten_get_now());
 }
 
-// As in the window: the title's 5000 pauses of a millisecond wake the page every 20 ms.
+// The title's 5000 pauses of a millisecond wake the page every 100 ms: a key ends the sleep
+// as it comes, so the grain costs no response, and each wake costs a timer task and the
+// program's stack wound back.
 unsigned WebDisplay::pausegrain() {
-  return 20;
+  return 100;
 }
 
 }  // namespace platform

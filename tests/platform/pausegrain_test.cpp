@@ -27,7 +27,7 @@ class GrainDisplay : public platform::Display {
     }
   }
   std::uint64_t millis() override { return clock; }
-  unsigned pausegrain() override { return 20; }
+  unsigned pausegrain() override { return grain; }
 
   // Each display's clock starts far beyond the last one's, so that no pause of an earlier
   // test seems to have just ended.
@@ -35,6 +35,7 @@ class GrainDisplay : public platform::Display {
   std::uint64_t clock = lastclock += 1'000'000;
   std::uint64_t keyat = 0;
   int sleeps = 0;
+  unsigned grain = 20;
 };
 
 class PauseGrain : public testing::Test {
@@ -99,6 +100,19 @@ TEST_F(PauseGrain, APauseByItselfIsNotLengthened) {
   grain.clock += 1000;
   platform::delay(50);
   EXPECT_EQ(grain.clock, start + 1000 + 1 + 50);
+}
+
+TEST_F(PauseGrain, AKbhitLoopWakesOncePerGrainOfALongGrainAndAKeyStillEndsIt) {
+  // The exit dialog's loop of bare kbhits, on a display whose pauses sleep 100 ms at a time.
+  grain.grain = 100;
+  grain.clock += 1000;
+  const std::uint64_t start = grain.clock;
+  grain.keyat = start + 437;
+  while (!platform::kbhit()) {
+  }
+  EXPECT_EQ(grain.clock, start + 437);
+  EXPECT_EQ(grain.sleeps, 5);
+  EXPECT_EQ(platform::getch(), 'k');
 }
 
 TEST_F(PauseGrain, AKeyAfterAPauseThatWaitedForNothingIsStillSeen) {
