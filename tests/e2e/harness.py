@@ -38,10 +38,11 @@ needsx = unittest.skipIf(bool(_missing), 'not installed: ' + ', '.join(_missing)
 
 
 def cleanenv(**extra):
-    """The environment without the caller's display (X or Wayland) or SDL driver choice."""
+    """The environment without the caller's display (X or Wayland), SDL driver choice or
+    fixed seed; a case that wants a seed passes it."""
     env = {k: v for k, v in os.environ.items()
            if k not in ('DISPLAY', 'WAYLAND_DISPLAY', 'XDG_RUNTIME_DIR', 'SDL_VIDEODRIVER',
-                        'SDL_RENDER_DRIVER')}
+                        'SDL_RENDER_DRIVER', 'LINESIM_SEED')}
     env.update(extra)
     return env
 
