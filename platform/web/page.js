@@ -139,7 +139,8 @@
     endwait();
     status.waiting = false;
     status.ended = true;
-    status.exitstatus = code;
+    // As a parent process sees it: the low eight bits (code -2 gives 254).
+    status.exitstatus = code === null ? null : code & 255;
     ended.hidden = false;
   }
 
