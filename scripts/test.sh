@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds and runs the whole test suite: a short run of each fuzzer, the tests once under
-# AddressSanitizer and UndefinedBehaviorSanitizer, then in the normal build, whose CTest
-# summary closes the output.
+# AddressSanitizer and UndefinedBehaviorSanitizer, the web page in two browsers, then the
+# normal build's tests, whose CTest summary closes the output.
 # The browser build's unit tests under node follow it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -25,6 +25,13 @@ ctest --test-dir build-sanitize -j"$jobs" --output-on-failure
 
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j"$jobs"
+
+# The web page in Debian's Chromium and Firefox ESR, against the golden frames and the
+# native build's own frames. Its verdict waits for CTest's, so that neither hides the other.
+echo "== browser tests (Chromium and Firefox ESR)"
+browser=0
+{ bash scripts/web.sh --no-serve && bash tests/browser/run.sh build; } || browser=$?
+
 echo "== tests"
 ctest --test-dir build -j"$jobs" --output-on-failure
 
@@ -35,3 +42,7 @@ emcmake cmake -S . -B build-web-tests -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/nu
 cmake --build build-web-tests -j"$jobs" --target test_model test_gfx test_screens
 echo "== web tests under node"
 ctest --test-dir build-web-tests -j"$jobs" --output-on-failure
+if [ "$browser" -ne 0 ]; then
+  echo "browser tests failed (status $browser); see the '== browser tests' stage above" >&2
+  exit "$browser"
+fi

@@ -86,7 +86,8 @@ export const outdir = () =>
   path.resolve(import.meta.dirname ?? path.dirname(new URL(import.meta.url).pathname), '../../../build/browser-tests');
 
 // Null when the frames are equal; otherwise a message naming the count and the first
-// pixels, after writing LABEL-got.png and LABEL-diff.png under outdir().
+// pixels, after writing LABEL-got.png and LABEL-diff.png under outdir() (unless label is
+// null).
 export function difference(actual, expected, label) {
   let wrong = 0;
   const first = [];
@@ -97,6 +98,7 @@ export function difference(actual, expected, label) {
       first.push(`(${i % width}, ${Math.floor(i / width)}): ${describe(actual, i)} instead of ${describe(expected, i)}`);
   }
   if (wrong === 0) return null;
+  if (label === null) return `${wrong} pixels differ`;
   const dir = outdir();
   const got = path.join(dir, `${label}-got.png`);
   const diff = path.join(dir, `${label}-diff.png`);

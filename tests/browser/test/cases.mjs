@@ -51,7 +51,7 @@ export function definecases(browsername) {
 
     async function expectframe(page, expected, label) {
       const fault = difference(await capture(page), expected, `${browsername}-${label}`);
-      assert.equal(fault, null, `${label}: ${fault}`);
+      if (fault) assert.fail(`${label}: ${fault}`);
     }
 
     // The page opened as the program started with `query`, its title checked, and the
@@ -161,8 +161,8 @@ export function definecases(browsername) {
       const codes = (n) => Array(n).fill(97);
       const expected = expectedframe(1, codes(40));
       // The check can tell one key lost or one too many.
-      assert.notEqual(difference(expected, expectedframe(1, codes(39)), 'burst-39'), null);
-      assert.notEqual(difference(expected, expectedframe(1, codes(41)), 'burst-41'), null);
+      assert.notEqual(difference(expected, expectedframe(1, codes(39)), null), null);
+      assert.notEqual(difference(expected, expectedframe(1, codes(41)), null), null);
       await withpage(async (page) => {
         await start(page, { seed: 1 });
         const before = (await status(page)).presents;
@@ -225,6 +225,7 @@ export function definecases(browsername) {
           if (w >= 640 * (k + 1) + 40 && h >= 480 * (k + 1) + 200)
             assert.fail(`scale ${k} at ${w} x ${h} leaves room for ${k + 1}`);
           scales.push(k);
+          if (process.env.LINESIM_BROWSER_VERBOSE) console.log(w, h, JSON.stringify(l));
         }
         assert.ok(scales[2] >= 3 && scales[1] >= 2, `scales ${scales}`);
         await expectframe(page, golden('results-1'), 'results-1-resized');
