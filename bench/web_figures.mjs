@@ -52,64 +52,52 @@ async function figure(label, value, extra = '') {
   console.log(`${label.padEnd(48)} ${value}${extra ? `  (${extra})` : ''}`);
 }
 
-// Processor time of the tab over `seconds`: the renderer main thread's task time from the
-// DevTools Performance domain, and the whole renderer process from /proc/PID/stat.
-async function idle(page, cdp, pid, seconds) {
+// Processor time of the tab over `seconds`, three ways: the renderer's main-thread task time
+// (wall time of its tasks) and its main thread's and whole process's processor time, from
+// the DevTools Performance domain; and each renderer process's utime + stime from
+// /proc/PID/stat, for the one that turns out to be the tab's (see rendererticks).
+async function idle(cdp, browserpid, seconds) {
   const metric = async () => {
     const { metrics } = await cdp.send('Performance.getMetrics');
     return Object.fromEntries(metrics.map((m) => [m.name, m.value]));
   };
-  const ticks = () => {
-    if (!pid) return NaN;
-    const fields = fs.readFileSync(`/proc/${pid}/stat`, 'utf8').split(') ')[1].split(' ');
-    return Number(fields[11]) + Number(fields[12]);  // utime + stime
-  };
-  const hz = 100;
   const m0 = await metric();
-  const t0 = ticks();
+  const t0 = rendererticks(browserpid);
   const w0 = performance.now();
   await sleep(seconds * 1000);
   const m1 = await metric();
-  const t1 = ticks();
+  const t1 = rendererticks(browserpid);
   const wall = (performance.now() - w0) / 1000;
+  const share = (a, b) => (100 * (b - a)) / wall;
   return {
-    task: (100 * (m1.TaskDuration - m0.TaskDuration)) / wall,
-    script: (100 * (m1.ScriptDuration - m0.ScriptDuration)) / wall,
-    process: (100 * (t1 - t0)) / hz / wall,
+    task: share(m0.TaskDuration, m1.TaskDuration),
+    thread: share(m0.ThreadTime, m1.ThreadTime),
+    process: share(m0.ProcessTime, m1.ProcessTime),
+    // Per renderer pid; clock ticks of 10 ms.
+    proc: (pid) => (t0.has(pid) && t1.has(pid) ? (100 * (t1.get(pid) - t0.get(pid))) / 100 / wall : NaN),
   };
 }
 
-// The renderer process of this tab: the one Chromium child whose command line says
-// renderer and that is busiest since its start (the only tab's).
-function rendererpid(browserpid) {
-  const children = (pid) => {
+// utime + stime of every Chromium renderer process, by pid.
+function rendererticks(browserpid) {
+  const out = new Map();
+  const walk = (pid) => {
+    let kids = [];
     try {
-      return fs.readFileSync(`/proc/${pid}/task/${pid}/children`, 'utf8').trim().split(/\s+/).filter(Boolean).map(Number);
-    } catch {
-      return [];
+      kids = fs.readFileSync(`/proc/${pid}/task/${pid}/children`, 'utf8').trim().split(/\s+/).filter(Boolean).map(Number);
+    } catch {}
+    for (const kid of kids) {
+      try {
+        if (fs.readFileSync(`/proc/${kid}/cmdline`, 'utf8').includes('--type=renderer')) {
+          const f = fs.readFileSync(`/proc/${kid}/stat`, 'utf8').split(') ')[1].split(' ');
+          out.set(kid, Number(f[11]) + Number(f[12]));
+        }
+      } catch {}
+      walk(kid);
     }
   };
-  const all = [];
-  const walk = (pid) => children(pid).forEach((c) => { all.push(c); walk(c); });
   walk(browserpid);
-  let best = null;
-  let most = -1;
-  for (const pid of all) {
-    let cmd = '';
-    try {
-      cmd = fs.readFileSync(`/proc/${pid}/cmdline`, 'utf8');
-    } catch {
-      continue;
-    }
-    if (!cmd.includes('--type=renderer')) continue;
-    const f = fs.readFileSync(`/proc/${pid}/stat`, 'utf8').split(') ')[1].split(' ');
-    const used = Number(f[11]) + Number(f[12]);
-    if (used > most) {
-      most = used;
-      best = pid;
-    }
-  }
-  return best;
+  return out;
 }
 
 function nativefigure() {
@@ -158,19 +146,24 @@ async function main() {
     await cdp.send('Performance.enable', { timeDomain: 'timeTicks' });
     await openprogram(page, server.url, { seed: 12345 });
     await settled(page, 0);
-    const pid = rendererpid(browser.process().pid);
+    const browserpid = browser.process().pid;
     await sleep(200);
-    const title = await idle(page, cdp, pid, 4.4);
+    const title = await idle(cdp, browserpid, 4.4);
     const s = await status(page);
     if (s.presents !== 1) console.log(`(the title ended early: ${JSON.stringify(s)})`);
     await pressandsettle(page, ' ');
 
-    // Keys a few hundred milliseconds apart, each waited on.
+    // Keys a few hundred milliseconds apart, each waited on. The renderer that works for
+    // them is the tab's.
+    const ticks0 = rendererticks(browserpid);
     await page.evaluate(() => { window.__fig.keys = []; window.__fig.presents = []; window.__fig.painted = []; });
     for (let i = 0; i < nkeys; ++i) {
       await pressandsettle(page, 'a');
       await sleep(100);
     }
+    const ticks1 = rendererticks(browserpid);
+    let pid = null;
+    for (const [p, t] of ticks1) if (pid === null || t - (ticks0.get(p) ?? 0) > ticks1.get(pid) - (ticks0.get(pid) ?? 0)) pid = p;
     const fig = await page.evaluate(() => window.__fig);
     const passes = [];
     const screens = [];
@@ -190,14 +183,14 @@ async function main() {
       `median of ${screens.length}; range ${ms(Math.min(...screens))} to ${ms(Math.max(...screens))}`);
 
     await sleep(1000);
-    const results = await idle(page, cdp, pid, 5);
+    const results = await idle(cdp, browserpid, 5);
     await pressandsettle(page, 'Escape');
     await sleep(1000);
-    const dialog = await idle(page, cdp, pid, 5);
+    const dialog = await idle(cdp, browserpid, 5);
     for (const [name, v] of [['title', title], ['results', results], ['exit dialog', dialog]])
       await figure(`processor while the ${name} waits`,
-        `${v.task.toFixed(2)} % of a core (main thread tasks)`,
-        `script ${v.script.toFixed(2)} %; renderer process ${Number.isNaN(v.process) ? 'not found' : `${v.process.toFixed(2)} %`}`);
+        `${v.process.toFixed(2)} % of a core (renderer process)`,
+        `main thread ${v.thread.toFixed(2)} %, its tasks' wall time ${v.task.toFixed(2)} %; /proc/${pid}/stat ${v.proc(pid).toFixed(2)} %`);
     await page.close();
   } finally {
     await chromium.close();
