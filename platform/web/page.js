@@ -77,6 +77,18 @@
     }
   }
 
+  // "#seed=N" fixes the seed, as LINESIM_SEED does on the desktop; the program itself
+  // checks the value and reports a bad one.
+  function fixedseed() {
+    const match = /^#seed=(.*)$/.exec(window.location.hash);
+    if (!match) return null;
+    try {
+      return decodeURIComponent(match[1]);
+    } catch (e) {
+      return match[1];
+    }
+  }
+
   // ----- The running program -----
 
   let module = null;      // the running module, null once it has ended
@@ -165,7 +177,11 @@
       arguments: programarguments(),
       linesimpage: linesimpage,
       print: print,
-      printErr: function (line) { console.warn(line); },
+      printErr: print,
+      preRun: [function (m) {
+        const seed = fixedseed();
+        if (seed !== null) m.ENV.LINESIM_SEED = seed;
+      }],
       stdin: function () { return null; },
       onExit: finished,
       onAbort: function (what) {
