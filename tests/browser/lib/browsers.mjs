@@ -41,7 +41,6 @@ export async function launch(name, { headless = true } = {}) {
       '--disable-component-update',
       '--disable-sync',
       '--disable-quic',
-      `--user-data-dir=${profile}`,
       '--window-size=800,600',
     ];
     // Chromium will not start as root with its sandbox; users are not root.
