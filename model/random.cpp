@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <cmath>
+#include <optional>
 
 #include "model/extended.h"
 
@@ -27,8 +28,9 @@ void srand(std::uint16_t seed) {
   randstate = seed;
 }
 
-// Intermediate values have a 64-bit significand, as the results are specified for one; in
-// software, so that every machine gives the same bits (the x87 would, WebAssembly would not).
+// Intermediate values have a 64-bit significand, as the results are specified for one: in
+// software where double cannot settle the float (below), so that every machine gives the same
+// bits (the x87 would, WebAssembly would not).
 //
 // r / 32767 is r's fifteen bits repeated without end, as 32767 is 2^15 - 1: its significand
 // is that pattern from r's leading one, rounded up when the bit after it is set (the bits
@@ -48,17 +50,79 @@ Extended quotientof(int r) {
   return Extended::fromparts(false, -64 - shift, hi + (lo >> 63));
 }
 
+// The fast path: the same steps in double. With v the exact value, x the double result and s
+// the x87's 64-bit one, |x - v| + |s - v| <= e; so if every value within e of x rounds to one
+// float, s rounds to it too; else the software arithmetic decides.
+//
+// uniform: u = 2^-53 and U = 2^-64 are the rounding units of double and of the 64-bit
+// significand. The double path takes r times (b - a) / 32767, which saves a division per
+// number and rounds as often as the x87's r / 32767 times (b - a): three roundings before
+// the sum, each off by at most one unit of its own size (floats are far from either type's
+// underflow and overflow). For the exact v = r / 32767 * (b - a) + a and the double product p:
+//   |x - v| <= 3.0001u |p| + u |x|,   |s - v| <= 3.0001U |p| + 1.0001U |x|.
+// e = 4u (|p| + |x|) covers their sum, and the rounding of x - e and x + e (u |x| + 4u^2 |p|).
+//
+// exponential: the logarithm l is the same double in both, and only l * mean is rounded:
+// |x - l mean| <= u |x| and |s - l mean| <= 1.0001U |x|; e = 4u |x| covers their sum and the
+// rounding of the ends.
+//
+// Rounding to float is monotonic, so both ends giving one float means all between do. The
+// ends are compared by their bits, so that zeros of both signs count as two floats.
 namespace {
 
-// The quotient, times the width, plus the lower bound.
-float uniformover(int r, Extended a, Extended width) {
-  return (quotientof(r) * width + a).tofloat();
+inline bool settles(double x, double e, float& out) {
+  // x + e as -(-x - e), so that an exact zero (e = 0) keeps its sign at both ends.
+  const float lo = static_cast<float>(x - e), hi = static_cast<float>(-(-x - e));
+  if (__builtin_bit_cast(std::uint32_t, lo) != __builtin_bit_cast(std::uint32_t, hi))
+    return false;
+  out = lo;
+  return true;
+}
+
+// step: (b - a) / 32767 in double.
+inline double stepof(float a, float b) {
+  return (static_cast<double>(b) - a) / static_cast<double>(randmax);
+}
+
+inline bool uniformsettles(int r, double a, double step, float& out) {
+  const double product = r * step;
+  const double sum = product + a;
+  return settles(sum, 0x1p-51 * (std::fabs(product) + std::fabs(sum)), out);
+}
+
+inline bool exponentialsettles(double logarithm, float mean, float& out) {
+  const double product = logarithm * mean;
+  return settles(-product, 0x1p-51 * std::fabs(product), out);
+}
+
+// The uniform, from the software arithmetic only where the double result is not enough.
+inline float uniformwith(int r, float a, float b, double step) {
+  float u;
+  if (__builtin_expect(uniformsettles(r, a, step, u), 1)) return u;
+  return uniformexact(r, a, b);
+}
+
+inline double logofuniform(int r) {
+  float u = uniformwith(r, 0.0f, 1.0f, 1.0 / static_cast<double>(randmax));
+  if (u == 0.0f) u = smallestuniform;
+  return std::log(static_cast<double>(u));
 }
 
 }  // namespace
 
+std::optional<float> uniformfast(int r, float a, float b) {
+  float u;
+  if (uniformsettles(r, a, stepof(a, b), u)) return u;
+  return std::nullopt;
+}
+
+// The quotient, times the width, plus the lower bound.
+[[gnu::noinline]] float uniformexact(int r, float a, float b) {
+  return (quotientof(r) * (Extended(b) - Extended(a)) + Extended(a)).tofloat();
+}
+
 float uniformof(int r, float a, float b) {
-  return uniformover(r, Extended(a), Extended(b) - Extended(a));
+  return uniformwith(r, a, b, stepof(a, b));
 }
 
 float uniform(float a, float b) {
@@ -66,16 +130,27 @@ float uniform(float a, float b) {
 }
 
 float meanof4(float a, float b) {
-  const Extended lower(a), width = Extended(b) - Extended(a);
+  const double step = stepof(a, b);
   float sum = 0.0f;
-  for (int i = 0; i < 4; ++i) sum = sum + uniformover(rand(), lower, width);
+  for (int i = 0; i < 4; ++i) sum = sum + uniformwith(rand(), a, b, step);
   return sum / 4;
 }
 
+std::optional<float> exponentialfast(int r, float mean) {
+  float x;
+  if (exponentialsettles(logofuniform(r), mean, x)) return x;
+  return std::nullopt;
+}
+
+float exponentialexact(int r, float mean) {
+  return (-(Extended(logofuniform(r)) * Extended(mean))).tofloat();
+}
+
 float exponentialof(int r, float mean) {
-  float u = uniformof(r, 0.0f, 1.0f);
-  if (u == 0.0f) u = smallestuniform;
-  return (-(Extended(std::log(static_cast<double>(u))) * Extended(mean))).tofloat();
+  const double logarithm = logofuniform(r);
+  float x;
+  if (__builtin_expect(exponentialsettles(logarithm, mean, x), 1)) return x;
+  return (-(Extended(logarithm) * Extended(mean))).tofloat();
 }
 
 float exponential(float mean) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "model/extended.h"
 
@@ -22,6 +23,14 @@ float exponential(float mean);
 // The same variates from a given number r of the sequence, 0 to 32767, taking none.
 float uniformof(int r, float a, float b);
 float exponentialof(int r, float mean);
+
+// The two ways those are computed. The fast one, in double, gives the float only when its
+// error bound leaves no doubt which float the 64-bit arithmetic gives; the exact one is that
+// arithmetic in software, taken otherwise.
+std::optional<float> uniformfast(int r, float a, float b);
+float uniformexact(int r, float a, float b);
+std::optional<float> exponentialfast(int r, float mean);
+float exponentialexact(int r, float mean);
 
 // r / 32767.0 with a 64-bit significand, the quotient every uniform starts from.
 Extended quotientof(int r);
