@@ -180,6 +180,27 @@ export function definecases(browsername) {
       });
     });
 
+    // The fragment fixes the seed whatever the clock says, with or without a query.
+    for (const url of ['#seed=12345', '?16#seed=12345']) {
+      test(`${url} gives the results of seed 12345 under a clock of seed 1`, async () => {
+        await withpage(async (page) => {
+          await start(page, { seed: 1, query: url });
+          await expectframe(page, golden('results-12345'), `fragment-${url.startsWith('?') ? 'vga16' : 'svga256'}`);
+        });
+      });
+    }
+
+    test('a bad #seed shows its error line and starts nothing', async () => {
+      await withpage(async (page) => {
+        await openprogram(page, server.url + '#seed=-1', { seed: 1 });
+        const s = await ended(page);
+        assert.equal(s.exitstatus, 2);
+        assert.equal(s.presents, 0, 'frames were shown');
+        assert.equal(await page.$eval('#output', (e) => e.textContent),
+          'linesim: LINESIM_SEED="-1" is not a seed: give a whole number from 0 to 65535\n');
+      });
+    });
+
     for (const query of ['?/16', '?-16']) {
       test(`${query} starts the program`, async () => {
         await withpage(async (page) => {
