@@ -1,29 +1,20 @@
 #include "tests/support/screenpicture.h"
 
-#include <png.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <vector>
 
 #include "platform/framebuffer.h"
+#include "tests/support/pngfile.h"
 
 namespace testsupport {
 namespace {
 
-constexpr int width = platform::screenwidth;
-constexpr int height = platform::screenheight;
-
 bool writergb(const std::string& path, const std::vector<std::uint8_t>& rgb) {
   std::error_code ignored;
   std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ignored);
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  image.width = width;
-  image.height = height;
-  image.format = PNG_FORMAT_RGB;
-  return png_image_write_to_file(&image, path.c_str(), 0, rgb.data(), 0, nullptr) != 0;
+  return pngfile::writergb(path, rgb);
 }
 
 void putrgb(std::vector<std::uint8_t>& rgb, std::size_t i, std::uint32_t colour) {
@@ -43,13 +34,9 @@ std::string savepicture(const std::string& name) {
   std::string path = std::string(LINESIM_PICTURE_DIR) + "/" + name + ".png";
   std::vector<std::uint32_t> argb(platform::screenwidth * platform::screenheight);
   platform::framebuffertorgb(platform::framebuffer, argb.data());
-
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  image.width = platform::screenwidth;
-  image.height = platform::screenheight;
-  image.format = PNG_FORMAT_BGRA;  // 0xAARRGGBB in little-endian memory
-  png_image_write_to_file(&image, path.c_str(), 0, argb.data(), 0, nullptr);
+  std::vector<std::uint8_t> rgb(argb.size() * 3);
+  for (std::size_t i = 0; i < argb.size(); ++i) putrgb(rgb, i, argb[i]);
+  pngfile::writergb(path, rgb);
   return path;
 }
 
@@ -60,19 +47,8 @@ bool writeframe(const std::string& path, const Frame& frame) {
 }
 
 std::string readframe(const std::string& path, Frame& frame) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&image, path.c_str()))
-    return "cannot read " + path + ": " + image.message;
-  if (image.width != width || image.height != height) {
-    png_image_free(&image);
-    return path + " is " + std::to_string(image.width) + " x " + std::to_string(image.height) +
-           ", not 640 x 480";
-  }
-  image.format = PNG_FORMAT_RGB;
-  std::vector<std::uint8_t> rgb(frame.size() * 3);
-  if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr))
-    return "cannot decode " + path + ": " + image.message;
+  std::vector<std::uint8_t> rgb;
+  if (std::string error = pngfile::readrgb(path, rgb); !error.empty()) return error;
   for (std::size_t i = 0; i < frame.size(); ++i) {
     const std::uint32_t colour = std::uint32_t{rgb[i * 3]} << 16 |
                                  std::uint32_t{rgb[i * 3 + 1]} << 8 | rgb[i * 3 + 2];
