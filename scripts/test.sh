@@ -35,11 +35,13 @@ browser=0
 echo "== tests"
 ctest --test-dir build -j"$jobs" --output-on-failure
 
-# The model, device and screen tests built for the browser (Emscripten) and run under node
-# through CTest, in a build tree of their own so that the page's build-web is left alone.
+# The unit tests built for the browser (Emscripten) and run under node through CTest, in a
+# build tree of their own so that the page's build-web is left alone: those of the model,
+# platform, device, screen and control layers, caught exits and pictures included, all but
+# a file that reads PNGs back (tests/web/webtests.cmake says which and why).
 export NODE_PATH=/usr/share/nodejs  # the optimizer of Debian's Emscripten needs it
 emcmake cmake -S . -B build-web-tests -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build-web-tests -j"$jobs" --target test_model test_gfx test_screens
+cmake --build build-web-tests -j"$jobs" --target test_model test_platform test_gfx test_screens test_control
 echo "== web tests under node"
 ctest --test-dir build-web-tests -j"$jobs" --output-on-failure
 if [ "$browser" -ne 0 ]; then

@@ -1,10 +1,34 @@
 # Included from tests/CMakeLists.txt in the browser build (emcmake). Each test program is one
 # .js file with its WebAssembly inside (node's fetch cannot load a .wasm beside it), run by
-# node through CTest's emulator: ctest --test-dir build-web.
+# node through CTest's emulator: ctest --test-dir build-web-tests.
+#
+# What runs under node: every .cpp of tests/model/, tests/platform/, tests/gfx/,
+# tests/screens/ and tests/control/, the screen pictures and the caught process exits
+# included, except a file that reads PNG files back (readframe), as this build has no PNG
+# decoder (libpng would be a downloaded port): today tests/gfx/pictures_test.cpp, which reads
+# this build's own PNG writer back through libpng. The selection is automatic, by that word.
+# Not built here at all:
+# - tests/golden/: reads the golden PNG frames; the page's own frames are held against them
+#   in the browser tests (tests/browser/).
+# - tests/sdl/: the SDL window. tests/binary/, tests/e2e/: the native program's process.
+# - tests/soak/: minutes of processor time.
 set(gtest_source /usr/src/googletest)
 if(NOT EXISTS ${gtest_source}/CMakeLists.txt)
   message(FATAL_ERROR "GoogleTest sources not found in ${gtest_source} (apt-get install libgtest-dev)")
 endif()
+
+# The tests watch the program end by a C++ exception thrown in place of the process exit
+# (programend.h). Emscripten 3.1.6 catches exceptions only in code built with -fexceptions
+# (and linked with it), and runs destructors only in frames built with it: so the tests,
+# GoogleTest and every library between the exit and the test are built so here. The model
+# is left without: nothing is thrown through it.
+add_compile_options(-fexceptions)
+foreach(library linesim_platform linesim_fontdata linesim_gfx linesim_screens linesim_keyboard linesim_control)
+  if(TARGET ${library})
+    target_compile_options(${library} PRIVATE -fexceptions)
+  endif()
+endforeach()
+
 set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
 set(BUILD_GMOCK ON CACHE BOOL "" FORCE)
 add_subdirectory(${gtest_source} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL SYSTEM)
@@ -13,19 +37,24 @@ add_subdirectory(${gtest_source} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL
 # may come with it.
 list(GET CMAKE_CROSSCOMPILING_EMULATOR 0 linesim_node)
 
-# The shared helpers without the PNG pictures.
-add_library(linesim_webtestsupport STATIC ${CMAKE_CURRENT_SOURCE_DIR}/support/memorygraphics.cpp)
+# The shared helpers, pictures written by our own PNG writer (no libpng) and never read.
+add_library(linesim_webtestsupport STATIC
+  ${CMAKE_CURRENT_SOURCE_DIR}/support/memorygraphics.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/support/programend.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/support/screenpicture.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/support/storedpng.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/web/pngfile_stored.cpp)
 target_include_directories(linesim_webtestsupport PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(linesim_webtestsupport PUBLIC linesim_gfx gtest)
+target_compile_definitions(linesim_webtestsupport PUBLIC
+  LINESIM_PICTURE_DIR="${CMAKE_BINARY_DIR}/pictures")
 
-# The .cpp files of tests/<layer>/ that need neither pictures nor a catchable process exit
-# (WebAssembly here has no exception catching).
 function(linesim_webtest layer)
   file(GLOB candidates CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${layer}/*.cpp)
   set(sources)
   foreach(source ${candidates})
     file(READ ${source} text)
-    if(text MATCHES "screenpicture\\.h|programend\\.h")
+    if(text MATCHES "readframe")
       continue()
     endif()
     list(APPEND sources ${source})
@@ -38,11 +67,15 @@ function(linesim_webtest layer)
     RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
     CROSSCOMPILING_EMULATOR ${linesim_node})
   target_link_libraries(test_${layer} PRIVATE ${ARGN} linesim_webtestsupport gtest_main gmock)
-  # The exit status must reach node: a failed test fails the run.
-  target_link_options(test_${layer} PRIVATE -sSINGLE_FILE=1 -sEXIT_RUNTIME=1 -sALLOW_MEMORY_GROWTH=1)
+  # The exit status must reach node: a failed test fails the run. The pictures go through
+  # node's file system (pngfile_stored.cpp).
+  target_link_options(test_${layer} PRIVATE -fexceptions -sSINGLE_FILE=1 -sEXIT_RUNTIME=1
+                      -sALLOW_MEMORY_GROWTH=1 -lnodefs.js)
   gtest_discover_tests(test_${layer} DISCOVERY_MODE PRE_TEST PROPERTIES TIMEOUT 120 LABELS web)
 endfunction()
 
 linesim_webtest(model linesim_model)
+linesim_webtest(platform linesim_platform)
 linesim_webtest(gfx linesim_gfx)
 linesim_webtest(screens linesim_screens)
+linesim_webtest(control linesim_control linesim_screens)
