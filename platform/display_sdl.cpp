@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <string>
 
@@ -108,6 +109,20 @@ bool windowgone(const SDL_Event* event = nullptr) {
 #endif
 }
 
+// While the window is open, a write to a display server that went away is to fail and be
+// reported by the server's library (Xlib: status 1), not to end the process by SIGPIPE, as
+// it did when the write came before the library had seen the connection close.
+void (*pipeaction)(int) = SIG_ERR;
+
+void ignorepipe() {
+  if (pipeaction == SIG_ERR) pipeaction = std::signal(SIGPIPE, SIG_IGN);
+}
+
+void restorepipe() {
+  if (pipeaction != SIG_ERR) std::signal(SIGPIPE, pipeaction);
+  pipeaction = SIG_ERR;
+}
+
 bool showsanything(const char* driver) {
   const std::string name = driver != nullptr ? driver : "";
   return name != "offscreen" && name != "dummy" && name != "evdev";
@@ -138,9 +153,11 @@ Display& programdisplay() {
 
 bool SdlDisplay::open(const char* title) {
   if (window_ != nullptr) return true;
+  ignorepipe();
   if (!initialised_) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
       std::fprintf(stderr, "linesim: no window can be opened: %s\n", SDL_GetError());
+      restorepipe();
       return false;
     }
     // Without a display SDL falls back on drivers that show nothing; they serve only when
@@ -149,6 +166,7 @@ bool SdlDisplay::open(const char* title) {
         !showsanything(SDL_GetCurrentVideoDriver())) {
       std::fprintf(stderr, "linesim: no window can be opened: no display\n");
       SDL_QuitSubSystem(SDL_INIT_VIDEO);
+      restorepipe();
       return false;
     }
     initialised_ = true;
@@ -207,6 +225,7 @@ void SdlDisplay::close() {
   texture_ = nullptr;
   renderer_ = nullptr;
   window_ = nullptr;
+  restorepipe();
   // SDL itself stays: letting it go would unload the display's drivers, which keep a few
   // allocations to the end, and the process ends soon after the window does.
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -260,6 +261,22 @@ TEST_F(Window, APauseByItselfLastsAtLeastItsLength) {
     platform::delay(ms);
     EXPECT_GE(clock::now() - start, std::chrono::milliseconds(ms)) << ms << " ms";
   }
+}
+
+TEST_F(Window, AWriteToAConnectionClosedAtTheFarEndFailsAndDoesNotEndTheProgram) {
+  // As a write to an X server that was just killed does before Xlib has seen it go.
+  int ends[2];
+  ASSERT_EQ(pipe(ends), 0);
+  ::close(ends[0]);
+  errno = 0;
+  EXPECT_EQ(write(ends[1], "x", 1), -1);
+  EXPECT_EQ(errno, EPIPE);
+  ::close(ends[1]);
+  // Text mode after the window keeps the usual end of a write to a closed pipe.
+  platform::closedisplay();
+  struct sigaction action {};
+  ASSERT_EQ(sigaction(SIGPIPE, nullptr, &action), 0);
+  EXPECT_EQ(action.sa_handler, SIG_DFL);
 }
 
 TEST(OpeningScale, IsTheLargestWholeScaleThatLeavesRoomOnTheDesktop) {
