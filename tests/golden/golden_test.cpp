@@ -16,21 +16,15 @@
 
 #include "control/keyboard.h"
 #include "control/program.h"
-#include "gfx/startup.h"
-#include "model/productionline.h"
-#include "model/random.h"
 #include "platform/console.h"
 #include "platform/display.h"
 #include "platform/display_memory.h"
 #include "platform/farheap.h"
 #include "platform/framebuffer.h"
-#include "screens/charts.h"
-#include "screens/exitdialog.h"
-#include "screens/results.h"
-#include "screens/title.h"
 #include "tests/screens/framerecorder.h"
 #include "tests/support/programend.h"
 #include "tests/support/screenpicture.h"
+#include "tests/support/seededprogram.h"
 
 namespace {
 
@@ -41,26 +35,6 @@ using control::keyf1;
 using control::keyright;
 using testsupport::Frame;
 
-// The program seeds itself from the clock; the title draws no random numbers, so seeding
-// again as it ends gives exactly the screens of a start at that second.
-std::uint16_t seedforrun = 0;
-
-const control::Operations program = {
-    .initsvga256 = gfx::initsvga256,
-    .initvga16 = gfx::initvga16,
-    .registerfont = gfx::registertripfont,
-    .showtitle =
-        [] {
-          screens::showtitle();
-          model::srand(seedforrun);
-        },
-    .runexperiment = model::runexperiment,
-    .showresults = screens::showresults,
-    .showcharts = screens::showcharts,
-    .confirmexit = screens::confirmexit,
-    .finishwork = gfx::finishwork,
-};
-
 // What stood on the screen at each wait for a key, and the screen as the program ended.
 struct ProgramRun {
   std::vector<Frame> frames;
@@ -68,8 +42,7 @@ struct ProgramRun {
   bool ended = false;
 };
 
-// Runs the whole program with these keys, a second apart from 0.1 s on, so that every
-// screen is shown and waited on before the next key comes.
+// Runs the whole program with these keys, the clock's seed replaced by `seed`.
 ProgramRun runprogram(bool vga16, std::uint16_t seed, const std::vector<int>& keys) {
   testsupport::FrameRecorder recorder;
   platform::setdisplay(&recorder);
@@ -77,9 +50,8 @@ ProgramRun runprogram(bool vga16, std::uint16_t seed, const std::vector<int>& ke
   platform::clearkeys();
   platform::memorydisplay().reset();
   platform::resetfarheap();
-  seedforrun = seed;
-  for (std::size_t i = 0; i < keys.size(); ++i)
-    platform::memorydisplay().typekey(keys[i], 100 + 1000 * i);
+  testsupport::typekeysapart(keys);
+  const control::Operations program = testsupport::seededprogram(seed);
 
   ProgramRun run;
   const char* argv[] = {"linesim", "16"};

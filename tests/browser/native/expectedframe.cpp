@@ -13,54 +13,25 @@
 #include <vector>
 
 #include "control/program.h"
-#include "gfx/startup.h"
-#include "model/productionline.h"
-#include "model/random.h"
 #include "platform/console.h"
 #include "platform/display.h"
 #include "platform/display_memory.h"
 #include "platform/framebuffer.h"
-#include "screens/charts.h"
-#include "screens/exitdialog.h"
-#include "screens/results.h"
-#include "screens/title.h"
 #include "tests/support/programend.h"
 #include "tests/support/screenpicture.h"
-
-namespace {
-
-std::uint16_t seed = 0;
-
-// The title draws no random numbers, so seeding as it ends gives the screens of a start
-// whose clock said `seed`.
-const control::Operations program = {
-    .initsvga256 = gfx::initsvga256,
-    .initvga16 = gfx::initvga16,
-    .registerfont = gfx::registertripfont,
-    .showtitle =
-        [] {
-          screens::showtitle();
-          model::srand(seed);
-        },
-    .runexperiment = model::runexperiment,
-    .showresults = screens::showresults,
-    .showcharts = screens::showcharts,
-    .confirmexit = screens::confirmexit,
-    .finishwork = gfx::finishwork,
-};
-
-}  // namespace
+#include "tests/support/seededprogram.h"
 
 int main(int argc, char** argv) {
   if (argc < 4) {
     std::fprintf(stderr, "usage: expectedframe SEED OUT.png KEY [KEY...]\n");
     return 2;
   }
-  seed = static_cast<std::uint16_t>(std::strtoul(argv[1], nullptr, 10));
+  const auto seed = static_cast<std::uint16_t>(std::strtoul(argv[1], nullptr, 10));
   const std::string out = argv[2];
-  // A second apart, as a person types: every screen is drawn and waited on.
-  for (int i = 3; i < argc; ++i)
-    platform::memorydisplay().typekey(std::atoi(argv[i]), 100 + 1000 * static_cast<std::uint64_t>(i - 3));
+  std::vector<int> keys;
+  for (int i = 3; i < argc; ++i) keys.push_back(std::atoi(argv[i]));
+  testsupport::typekeysapart(keys);
+  const control::Operations program = testsupport::seededprogram(seed);
 
   bool ended = false;
   {
