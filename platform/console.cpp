@@ -1,9 +1,5 @@
 #include "platform/console.h"
 
-#include <poll.h>
-#include <termios.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -12,6 +8,7 @@
 
 #include "platform/cp866.h"
 #include "platform/display.h"
+#include "platform/terminal.h"
 
 namespace platform {
 namespace {
@@ -51,29 +48,6 @@ int popkey() {
   int code = keyqueue.front();
   keyqueue.pop_front();
   return code;
-}
-
-// Text mode: one key from the terminal, without echo; nothing to wait for otherwise.
-int terminalgetch() {
-  std::fflush(stdout);
-  if (!isatty(STDIN_FILENO)) return 0;
-  termios saved{};
-  if (tcgetattr(STDIN_FILENO, &saved) != 0) return 0;
-  termios raw = saved;
-  raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
-  raw.c_cc[VMIN] = 1;
-  raw.c_cc[VTIME] = 0;
-  tcsetattr(STDIN_FILENO, TCSANOW, &raw);
-  unsigned char ch = 0;
-  ssize_t got = read(STDIN_FILENO, &ch, 1);
-  tcsetattr(STDIN_FILENO, TCSANOW, &saved);
-  return got == 1 ? ch : 0;
-}
-
-int terminalkbhit() {
-  if (!isatty(STDIN_FILENO)) return 0;
-  pollfd p{STDIN_FILENO, POLLIN, 0};
-  return poll(&p, 1, 0) > 0 ? 1 : 0;
 }
 
 }  // namespace
@@ -148,8 +122,7 @@ void delay(unsigned ms) {
 }
 
 void writeconsole(std::string_view text) {
-  std::string utf8 = cp866toutf8(text);
-  std::fwrite(utf8.data(), 1, utf8.size(), stdout);
+  terminalwrite(cp866toutf8(text));
 }
 
 void writeerror(std::string_view text) {
