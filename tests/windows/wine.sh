@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Runs a Windows program under Wine in the test prefix: LINESIM_WINEPREFIX, else the one
+# beside this build (build-win/wineprefix). Made on first use, with no Mono or Gecko to
+# offer, no menu entries made on the host, and windows that need no window manager.
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+prefix=${LINESIM_WINEPREFIX:-$here/../../build-win/wineprefix}
+export WINEPREFIX=$(mkdir -p "$prefix" && cd "$prefix" && pwd)
+export WINEDEBUG=${WINEDEBUG:--all}
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+wine=$(command -v wine || echo /usr/lib/wine/wine64)
+if [ ! -f "$WINEPREFIX/.linesim-ready" ]; then
+  # Several tests may start at once: one makes the prefix, the others wait for it.
+  exec 9>"$WINEPREFIX.lock"
+  flock 9
+  if [ ! -f "$WINEPREFIX/.linesim-ready" ]; then
+    "$wine" wineboot --init >/dev/null 2>&1
+    # Without a window manager each window would otherwise wait for one on closing.
+    "$wine" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null 2>&1
+    wineserver=$(command -v wineserver || echo /usr/lib/wine/wineserver64)
+    "$wineserver" -w
+    touch "$WINEPREFIX/.linesim-ready"
+  fi
+  exec 9>&-
+fi
+exec "$wine" "$@"

@@ -1,0 +1,62 @@
+# Included from tests/CMakeLists.txt in the Windows build (cmake/mingw-w64-x86_64.cmake).
+# Each test program is a .exe run under Wine through the toolchain's emulator
+# (tests/windows/wine.sh), one CTest entry for each program: every case of a program in one
+# Wine process, as a Windows process costs Wine a good part of a second to start.
+#
+# What runs: every .cpp of tests/model/, tests/platform/, tests/gfx/, tests/screens/ and
+# tests/control/ except a file that reads PNG files back (readframe), as this build has no
+# PNG decoder; the pictures the tests write come from our own writer. The golden frames and
+# the program itself are held against each other end to end (tests/windows/e2e/).
+set(gtest_source /usr/src/googletest)
+if(NOT EXISTS ${gtest_source}/CMakeLists.txt)
+  message(FATAL_ERROR "GoogleTest sources not found in ${gtest_source} (apt-get install libgtest-dev)")
+endif()
+set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+set(BUILD_GMOCK ON CACHE BOOL "" FORCE)
+set(gtest_disable_pthreads ON CACHE BOOL "" FORCE)
+add_subdirectory(${gtest_source} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL SYSTEM)
+
+add_library(linesim_wintestsupport STATIC
+  ${CMAKE_CURRENT_SOURCE_DIR}/support/memorygraphics.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/support/programend.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/support/screenpicture.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/support/storedpng.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/windows/pngfile_stored.cpp)
+target_include_directories(linesim_wintestsupport PUBLIC ${PROJECT_SOURCE_DIR})
+target_link_libraries(linesim_wintestsupport PUBLIC linesim_gfx gtest)
+target_compile_definitions(linesim_wintestsupport PUBLIC
+  LINESIM_PICTURE_DIR="${CMAKE_BINARY_DIR}/pictures")
+
+function(linesim_wintest layer)
+  file(GLOB candidates CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${layer}/*.cpp)
+  set(sources)
+  foreach(source ${candidates})
+    file(READ ${source} text)
+    if(text MATCHES "readframe")
+      continue()
+    endif()
+    list(APPEND sources ${source})
+  endforeach()
+  if(NOT sources)
+    return()
+  endif()
+  add_executable(test_${layer} ${sources})
+  set_target_properties(test_${layer} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+  target_link_libraries(test_${layer} PRIVATE ${ARGN} linesim_wintestsupport gtest_main gmock)
+  # -Wno-restrict: MinGW's GCC 12 at -O2 warns of an overlap inside std::string's own
+  # operator+ (GCC bug 105329) where a test joins strings.
+  target_compile_options(test_${layer} PRIVATE -Wno-restrict
+    -include ${CMAKE_CURRENT_SOURCE_DIR}/windows/posixenv.h)
+  add_test(NAME win.${layer} COMMAND test_${layer} --gtest_brief=1 ${wintest_filter_${layer}})
+  set_tests_properties(win.${layer} PROPERTIES TIMEOUT 300 LABELS windows)
+endfunction()
+
+# Windows' C library holds no variable with an empty value (_putenv_s with "" removes it),
+# so the case that sets LINESIM_SEED to "" cannot be set up here; it runs on Linux.
+set(wintest_filter_control --gtest_filter=-Program.ABadSeedEndsWithStatus2AndOneLineOnStandardErrorBeforeAnyGraphics)
+
+linesim_wintest(model linesim_model)
+linesim_wintest(platform linesim_platform)
+linesim_wintest(gfx linesim_gfx)
+linesim_wintest(screens linesim_screens)
+linesim_wintest(control linesim_control linesim_screens)
