@@ -6,6 +6,8 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "platform/console.h"
@@ -123,6 +125,27 @@ void restorepipe() {
   pipeaction = SIG_ERR;
 }
 
+// One pixel of a surface that is not 32 bits deep, in its own byte order.
+void storepixel(std::uint8_t* at, int bytes, std::uint32_t value) {
+  switch (bytes) {
+    case 1:
+      *at = static_cast<std::uint8_t>(value);
+      break;
+    case 2: {
+      const auto v = static_cast<std::uint16_t>(value);
+      std::memcpy(at, &v, 2);
+      break;
+    }
+    default:
+#if SDL_BYTEORDER == SDL_BIG_ENDIAN
+      std::memcpy(at, reinterpret_cast<const std::uint8_t*>(&value) + 4 - bytes, bytes);
+#else
+      std::memcpy(at, &value, bytes);
+#endif
+      break;
+  }
+}
+
 bool showsanything(const char* driver) {
   const std::string name = driver != nullptr ? driver : "";
   return name != "offscreen" && name != "dummy" && name != "evdev";
@@ -172,58 +195,53 @@ bool SdlDisplay::open(const char* title) {
     initialised_ = true;
   }
   gone_ = false;
-  shown_ = false;
+  stale_ = true;
   covering_ = false;
+  surface_ = nullptr;
+  shown_.fill(0);
+  sent_ = 0;
+  keysout_.clear();
+  tracekeys_ = std::getenv("LINESIM_TRACE_KEYS") != nullptr;
 
-  // A 640 x 480 picture that changes a few times a second needs no graphics card or GL
-  // driver; SDL_RENDER_DRIVER still chooses another renderer.
-  SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+  // The window's surface is memory of the program's own, shared with the X server where it
+  // can be: no graphics card or GL driver is needed. SDL_FRAMEBUFFER_ACCELERATION=1 in the
+  // environment has SDL show it through an accelerated renderer instead.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
 
   SDL_Rect desktop{0, 0, screenwidth, screenheight};
   SDL_GetDisplayUsableBounds(0, &desktop);
   const int scale = openingscale(desktop.w, desktop.h);
-  // Hidden until everything is in place: the renderer may make the window anew, and from
-  // outside the window can be closed as soon as it shows.
+  // Hidden until everything is in place: from outside the window can be closed as soon as
+  // it shows.
   window_ = SDL_CreateWindow(cp866toutf8(title).c_str(), SDL_WINDOWPOS_CENTERED,
                              SDL_WINDOWPOS_CENTERED, screenwidth * scale, screenheight * scale,
                              SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
-  if (window_ != nullptr) renderer_ = SDL_CreateRenderer(window_, -1, 0);
-  if (renderer_ != nullptr)
-    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                 screenwidth, screenheight);
-  if (texture_ == nullptr) {
+  if (window_ == nullptr || !takesurface()) {
     std::fprintf(stderr, "linesim: no window can be opened: %s\n", SDL_GetError());
     close();
     return false;
   }
-  SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
   SDL_SetWindowMinimumSize(window_, screenwidth, screenheight);
 #if defined(SDL_VIDEO_DRIVER_X11)
   x11::watch(window_);
 #endif
   SDL_ShowWindow(window_);
   SDL_StartTextInput();
-  redraw();
+  repaint();
   return true;
 }
 
 void SdlDisplay::close() {
+  surface_ = nullptr;
   if (gone_) {
     // Nothing of the window is left to free, and SDL would fail trying; the process ends.
-    texture_ = nullptr;
-    renderer_ = nullptr;
     window_ = nullptr;
     return;
   }
 #if defined(SDL_VIDEO_DRIVER_X11)
   x11::unwatch();
 #endif
-  if (texture_ != nullptr) SDL_DestroyTexture(texture_);
-  if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
   if (window_ != nullptr) SDL_DestroyWindow(window_);
-  texture_ = nullptr;
-  renderer_ = nullptr;
   window_ = nullptr;
   restorepipe();
   // SDL itself stays: letting it go would unload the display's drivers, which keep a few
@@ -247,39 +265,178 @@ unsigned SdlDisplay::pausegrain() {
   return 20;
 }
 
-bool SdlDisplay::upload() {
-  void* pixels = nullptr;
-  int pitch = 0;
-  if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) != 0) return false;
-  if (pitch == screenwidth * 4) {
-    framebuffertorgb(framebuffer, static_cast<std::uint32_t*>(pixels));
-  } else {
-    static std::vector<std::uint32_t> rgb(screenwidth * screenheight);
-    framebuffertorgb(framebuffer, rgb.data());
-    for (int y = 0; y < screenheight; ++y)
-      std::copy_n(&rgb[static_cast<std::size_t>(y) * screenwidth], screenwidth,
-                  reinterpret_cast<std::uint32_t*>(static_cast<char*>(pixels) + y * pitch));
+bool SdlDisplay::takesurface() {
+  SDL_Surface* s = SDL_GetWindowSurface(window_);
+  if (s == nullptr) {
+    surface_ = nullptr;
+    return false;
   }
-  SDL_UnlockTexture(texture_);
+  if (s != surface_ || s->w != surfacewidth_ || s->h != surfaceheight_) {
+    surface_ = s;
+    surfacewidth_ = s->w;
+    surfaceheight_ = s->h;
+    stale_ = true;
+    for (std::size_t i = 0; i < palette.size(); ++i)
+      colours_[i] = SDL_MapRGB(s->format, (palette[i] >> 16) & 0xFF, (palette[i] >> 8) & 0xFF,
+                               palette[i] & 0xFF);
+  }
   return true;
 }
 
-void SdlDisplay::redraw() {
-  if (renderer_ == nullptr || gone_) return;
-  int w = 0, h = 0;
-  if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0) return;
-  const Placement p = placescreen(w, h);
-  const SDL_Rect to{p.x, p.y, p.width, p.height};
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
-  if (shown_) SDL_RenderCopy(renderer_, texture_, nullptr, &to);
-  SDL_RenderPresent(renderer_);
+SDL_Rect SdlDisplay::paint(int x, int y, int width, int height) {
+  const Placement p = placescreen(surface_->w, surface_->h);
+  const int k = p.scale;
+  // The window's part, clipped to the surface: the window may be smaller than the screen.
+  const int left = std::max(0, p.x + x * k), right = std::min(surface_->w, p.x + (x + width) * k);
+  const int top = std::max(0, p.y + y * k), bottom = std::min(surface_->h, p.y + (y + height) * k);
+  if (left >= right || top >= bottom) return {0, 0, 0, 0};
+  const int bpp = surface_->format->BytesPerPixel;
+  const bool locked = SDL_MUSTLOCK(surface_) && SDL_LockSurface(surface_) == 0;
+  auto* const base = static_cast<std::uint8_t*>(surface_->pixels);
+  for (int sy = y; sy < y + height; ++sy) {
+    const int from = std::max(top, p.y + sy * k), to = std::min(bottom, p.y + (sy + 1) * k);
+    if (from >= to) continue;
+    std::uint8_t* const row = base + static_cast<std::ptrdiff_t>(from) * surface_->pitch;
+    const std::uint8_t* const indices = &shown_[static_cast<std::size_t>(sy) * screenwidth];
+    if (bpp == 4 && k == 1) {
+      auto* out = reinterpret_cast<std::uint32_t*>(row) + left;
+      for (int sx = left - p.x; sx < right - p.x; ++sx) *out++ = colours_[indices[sx] & 15];
+    } else {
+      int wx = left;
+      for (int sx = (left - p.x) / k; wx < right; ++sx) {
+        const std::uint32_t c = colours_[indices[sx] & 15];
+        const int end = std::min(right, p.x + (sx + 1) * k);
+        if (bpp == 4) {
+          auto* out = reinterpret_cast<std::uint32_t*>(row);
+          for (; wx < end; ++wx) out[wx] = c;
+        } else {
+          for (; wx < end; ++wx) storepixel(row + wx * bpp, bpp, c);
+        }
+      }
+    }
+    // The other window rows of this screen row are the same.
+    for (int wy = from + 1; wy < to; ++wy)
+      std::memcpy(base + static_cast<std::ptrdiff_t>(wy) * surface_->pitch + left * bpp,
+                  row + left * bpp, static_cast<std::size_t>(right - left) * bpp);
+  }
+  if (locked) SDL_UnlockSurface(surface_);
+  return {left, top, right - left, bottom - top};
+}
+
+void SdlDisplay::repaint() {
+  if (window_ == nullptr || gone_) return;
+  // A surface that SDL found out of date while sending is made anew once and drawn again.
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    if (!takesurface()) return;
+    SDL_FillRect(surface_, nullptr, colours_[0]);
+    paint(0, 0, screenwidth, screenheight);
+    if (SDL_UpdateWindowSurface(window_) == 0) {
+      stale_ = false;
+      sent_ += static_cast<std::uint64_t>(surface_->w) * surface_->h;
+      return;
+    }
+    surface_ = nullptr;
+  }
+}
+
+void SdlDisplay::expose() {
+  if (window_ == nullptr || gone_) return;
+  // takesurface() finds a surface made anew, which holds nothing yet.
+  if (!stale_ && takesurface() && !stale_ && SDL_UpdateWindowSurface(window_) == 0) {
+    sent_ += static_cast<std::uint64_t>(surface_->w) * surface_->h;
+    return;
+  }
+  repaint();
 }
 
 void SdlDisplay::present() {
-  if (texture_ == nullptr || gone_) return;
-  shown_ = upload();
-  redraw();
+  if (window_ == nullptr || gone_) return;
+  if (!takesurface()) return;
+  if (stale_) {
+    std::copy(framebuffer.pixels.begin(), framebuffer.pixels.end(), shown_.begin());
+    repaint();
+    tracekeys(true);
+    return;
+  }
+  // The screen in tiles of 8 x 8; a run of changed tiles in a band of 8 rows is one
+  // rectangle, and one of the band above with the same columns grows down into it.
+  runs_.clear();
+  open_.clear();
+  for (int band = 0; band < screenheight; band += tile) {
+    std::array<bool, columns> changed{};
+    bool any = false;
+    for (int y = band; y < band + tile; ++y) {
+      const std::size_t row = static_cast<std::size_t>(y) * screenwidth;
+      for (int c = 0; c < columns; ++c) {
+        std::uint64_t a, b;
+        std::memcpy(&a, &framebuffer.pixels[row + c * tile], tile);
+        std::memcpy(&b, &shown_[row + c * tile], tile);
+        if (a != b) changed[c] = any = true;
+      }
+    }
+    next_.clear();
+    if (any) {
+      const std::size_t from = static_cast<std::size_t>(band) * screenwidth;
+      std::copy_n(&framebuffer.pixels[from], tile * screenwidth, &shown_[from]);
+      for (int c = 0; c < columns;) {
+        if (!changed[c]) {
+          ++c;
+          continue;
+        }
+        int end = c;
+        while (end < columns && changed[end]) ++end;
+        Run run{c * tile, end * tile, band, band + tile};
+        for (Run& r : open_) {
+          if (r.x0 == run.x0 && r.x1 == run.x1) {
+            run.y0 = r.y0;
+            r.x1 = r.x0;  // taken over
+            break;
+          }
+        }
+        next_.push_back(run);
+        c = end;
+      }
+    }
+    for (const Run& r : open_)
+      if (r.x1 > r.x0) runs_.push_back(r);
+    open_.swap(next_);
+  }
+  runs_.insert(runs_.end(), open_.begin(), open_.end());
+  rects_.clear();
+  for (const Run& r : runs_) {
+    const SDL_Rect to = paint(r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0);
+    if (to.w > 0) rects_.push_back(to);
+  }
+  if (!rects_.empty()) {
+    if (SDL_UpdateWindowSurfaceRects(window_, rects_.data(), static_cast<int>(rects_.size())) != 0) {
+      stale_ = true;
+      repaint();
+    } else {
+      for (const SDL_Rect& r : rects_) sent_ += static_cast<std::uint64_t>(r.w) * r.h;
+    }
+  }
+  tracekeys(true);
+}
+
+void SdlDisplay::keytaken() {
+  if (tracekeys_) keysout_.push_back(keydown_);
+}
+
+// A key's screen is presented once the program has read every key typed so far; keys read
+// and then waited after without a new screen are told apart.
+void SdlDisplay::tracekeys(bool presented) {
+  if (!tracekeys_ || keysout_.empty() || keyqueued()) return;
+  const steadyclock::time_point now = steadyclock::now();
+  for (const steadyclock::time_point taken : keysout_) {
+    if (presented) {
+      const double ms = std::chrono::duration<double, std::milli>(now - taken).count();
+      std::fprintf(stderr, "linesim: key to present %.3f ms\n", ms);
+    } else {
+      std::fprintf(stderr, "linesim: key without a new screen\n");
+    }
+  }
+  std::fflush(stderr);
+  keysout_.clear();
 }
 
 void SdlDisplay::togglefullscreen() {
@@ -304,7 +461,8 @@ void SdlDisplay::togglefullscreen() {
   } else {
     SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
   }
-  redraw();
+  stale_ = true;
+  repaint();
 }
 
 void SdlDisplay::lostwindow() {
@@ -324,31 +482,28 @@ bool SdlDisplay::handle(const SDL_Event& event) {
           return false;
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SHOWN:
-        case SDL_WINDOWEVENT_SIZE_CHANGED:
         case SDL_WINDOWEVENT_RESTORED:
+          expose();
+          return false;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
         case SDL_WINDOWEVENT_MAXIMIZED:
-          redraw();
+          stale_ = true;
+          repaint();
           return false;
         default:
           return false;
       }
     case SDL_RENDER_TARGETS_RESET:
-      redraw();
-      return false;
     case SDL_RENDER_DEVICE_RESET:
-      // The texture went with the device: make it anew from the screen.
-      SDL_DestroyTexture(texture_);
-      texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                   screenwidth, screenheight);
-      if (texture_ != nullptr) {
-        SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
-        present();
-      }
+      // An accelerated renderer under the surface lost what it held.
+      stale_ = true;
+      repaint();
       return false;
     case SDL_SYSWMEVENT:
       if (windowgone(&event)) lostwindow();
       return false;
     case SDL_KEYDOWN:
+      if (tracekeys_) keydown_ = steadyclock::now();
       if (event.key.repeat == 0) {
         switch (windowkey(event.key.keysym)) {
           case WindowKey::fullscreen:
@@ -370,12 +525,16 @@ bool SdlDisplay::handle(const SDL_Event& event) {
   codes_.clear();
   keys_.translate(event, codes_);
   for (int code : codes_) pushkey(code);
-  return !codes_.empty();
+  if (codes_.empty()) return false;
+  keytaken();
+  return true;
 }
 
 void SdlDisplay::pumpevents(int timeout_ms) {
   if (window_ == nullptr) return;
   const steadyclock::time_point end = steadyclock::now() + std::chrono::milliseconds(timeout_ms);
+  // The keys read since the last present left the screen as it was.
+  if (timeout_ms != 0) tracekeys(false);
   SDL_Event event;
   bool gotkey = false;
   // Everything that is waiting, however much: keys typed while the program computed.

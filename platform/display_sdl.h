@@ -1,6 +1,12 @@
 // The display of the real program: an SDL window showing the 640 x 480 screen at a whole-
 // number scale, centred on black, with the keyboard turned into the program's key codes.
 //
+// The screen is scaled straight into the window's own surface, and a present scales and
+// sends only the parts that differ from what the window shows: a key changes a few per cent
+// of the screen, and the whole of a 2560 x 1920 window costs the program and the window
+// system many times a 640 x 480 one. With LINESIM_TRACE_KEYS set, each key's time from its
+// arrival to the present of the screen it caused goes to the standard error.
+//
 // The window keeps a few keys for itself: Alt-Enter toggles full screen and PrintScreen
 // saves a picture of the screen in the current directory. Closing the window, or SIGINT or
 // SIGTERM, calls requestquit().
@@ -8,10 +14,13 @@
 
 #include <SDL.h>
 
+#include <array>
+#include <chrono>
 #include <cstdint>
 #include <vector>
 
 #include "platform/display.h"
+#include "platform/framebuffer.h"
 #include "platform/keymap_sdl.h"
 
 namespace platform {
@@ -37,6 +46,8 @@ class SdlDisplay : public Display {
   unsigned pausegrain() override;
 
   SDL_Window* window() const { return window_; }
+  // Window pixels written by the presents since open(): what they cost grows with it.
+  std::uint64_t pixelssent() const { return sent_; }
   // Closes the window and lets go of SDL; open() starts it again, with the video driver
   // that SDL_VIDEODRIVER names then.
   void shutdown();
@@ -44,19 +55,45 @@ class SdlDisplay : public Display {
  private:
   // Handles one event; true when it gave the program a key.
   bool handle(const SDL_Event& event);
-  bool upload();
-  void redraw();
+  // The window's surface, made anew by SDL after a resize; false when there is none.
+  bool takesurface();
+  // Draws shown_ whole on black into the surface and sends all of it.
+  void repaint();
+  // Sends the surface again as it is, as when the window was uncovered.
+  void expose();
+  // Scales the screen's rectangle into the surface; the window's part that it covers.
+  SDL_Rect paint(int x, int y, int width, int height);
+  void keytaken();
+  void tracekeys(bool presented);
   void togglefullscreen();
   void lostwindow();
 
   SDL_Window* window_ = nullptr;
-  SDL_Renderer* renderer_ = nullptr;
-  SDL_Texture* texture_ = nullptr;
+  SDL_Surface* surface_ = nullptr;
   bool initialised_ = false;
   // The window system took the window away; nothing may be drawn on it any more.
   bool gone_ = false;
-  // The texture holds a picture of the screen (black until the first one).
-  bool shown_ = false;
+  // The surface is not the window's any more, or holds nothing yet: the next present or
+  // exposure draws it whole.
+  bool stale_ = true;
+  // What the window shows: colour indices as last presented (black until the first one).
+  std::array<std::uint8_t, screenwidth * screenheight> shown_{};
+  // The 16 colours in the surface's pixel format.
+  std::array<std::uint32_t, 16> colours_{};
+  // Changed parts of the screen, in screen pixels.
+  struct Run {
+    int x0, x1, y0, y1;
+  };
+  static constexpr int tile = 8, columns = screenwidth / tile;
+  std::vector<Run> runs_, open_, next_;
+  std::vector<SDL_Rect> rects_;
+  int surfacewidth_ = 0, surfaceheight_ = 0;
+  std::uint64_t sent_ = 0;
+  // With the trace on: when each key whose screen is not presented yet was taken from the
+  // window system (for a character, its key-down event).
+  std::vector<std::chrono::steady_clock::time_point> keysout_;
+  std::chrono::steady_clock::time_point keydown_{};
+  bool tracekeys_ = false;
   // Full screen made by hand where no window manager gives it; the window's place before.
   bool covering_ = false;
   SDL_Rect windowed_{};

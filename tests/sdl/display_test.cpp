@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -76,16 +77,30 @@ class Window : public ::testing::Test {
     platform::setquithandler(nullptr);
   }
 
-  // What the window shows now, as 0xRRGGBB, with its size.
+  // What the window shows now, as 0xRRGGBB, with its size: its surface as the window
+  // system was last given it.
   std::vector<std::uint32_t> shown(int& w, int& h) {
-    SDL_Renderer* r = SDL_GetRenderer(window);
-    SDL_GetRendererOutputSize(r, &w, &h);
+    SDL_Surface* s = SDL_GetWindowSurface(window);
+    EXPECT_NE(s, nullptr) << SDL_GetError();
+    if (s == nullptr) return {};
+    w = s->w;
+    h = s->h;
     std::vector<std::uint32_t> px(static_cast<std::size_t>(w) * h);
-    EXPECT_EQ(SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_ARGB8888, px.data(), w * 4), 0)
+    EXPECT_EQ(SDL_ConvertPixels(w, h, s->format->format, s->pixels, s->pitch,
+                                SDL_PIXELFORMAT_ARGB8888, px.data(), w * 4),
+              0)
         << SDL_GetError();
     for (auto& p : px) p &= 0xFFFFFF;
     return px;
   }
+
+  // Sets the window's size and lets it see the change.
+  void resize(int w, int h) {
+    SDL_SetWindowSize(window, w, h);
+    platform::sdldisplay().pumpevents(0);
+  }
+
+  std::uint64_t sent() const { return platform::sdldisplay().pixelssent(); }
 
   // Pixels that are not what the screen at this scale and place, on black, would show.
   int wrongpixels(int scale, int left, int top) {
@@ -122,8 +137,7 @@ TEST_F(Window, ShowsTheScreenAtAWholeScaleCentredOnBlackAfterAResize) {
   };
   for (const Size s : {Size{1400, 1000, 2, 60, 20}, Size{1279, 959, 1, 319, 239},
                        Size{1920, 1440, 3, 0, 0}, Size{640, 480, 1, 0, 0}}) {
-    SDL_SetWindowSize(window, s.w, s.h);
-    platform::sdldisplay().pumpevents(0);
+    resize(s.w, s.h);
     EXPECT_EQ(wrongpixels(s.scale, s.left, s.top), 0) << s.w << " x " << s.h;
   }
 }
@@ -133,6 +147,141 @@ TEST_F(Window, ShowsWhatTheScreenHoldsWhenItChanged) {
   framebuffer.changed = true;
   platform::presentifchanged();
   EXPECT_EQ(wrongpixels(1, 0, 0), 0);
+}
+
+// A present sends only the 8 x 8 tiles of the screen that changed, scaled; the window then
+// shows the new screen whole, in a window of any size and after a resize.
+TEST_F(Window, APresentSendsOnlyWhatChangedAndTheWindowShowsTheWholeNewScreen) {
+  struct Change {
+    const char* what;
+    int x, y, w, h;
+    int tiles;  // 8 x 8 tiles it touches
+  };
+  const Change changes[] = {
+      {"the first pixel", 0, 0, 1, 1, 1},
+      {"the last pixel", screenwidth - 1, screenheight - 1, 1, 1, 1},
+      {"two pixels across a tile's corner", 7, 7, 2, 2, 4},
+      {"a line down the screen", 100, 0, 1, screenheight, screenheight / 8},
+      {"a row across it", 0, 200, screenwidth, 1, screenwidth / 8},
+      {"everything", 0, 0, screenwidth, screenheight, screenwidth * screenheight / 64},
+  };
+  struct Size {
+    int w, h, scale, left, top;
+  };
+  std::uint8_t colour = 0;
+  for (const Size s : {Size{640, 480, 1, 0, 0}, Size{1400, 1000, 2, 60, 20},
+                       Size{1920, 1440, 3, 0, 0}}) {
+    resize(s.w, s.h);
+    ASSERT_EQ(wrongpixels(s.scale, s.left, s.top), 0) << s.w << " x " << s.h;
+    for (const Change& c : changes) {
+      // Every pixel of the change takes another colour; all others keep theirs.
+      colour = static_cast<std::uint8_t>(1 + (colour + 4) % 15);
+      for (int y = c.y; y < c.y + c.h; ++y)
+        for (int x = c.x; x < c.x + c.w; ++x)
+          framebuffer.pixels[y * screenwidth + x] =
+              static_cast<std::uint8_t>((framebuffer.at(x, y) + colour) % 16);
+      framebuffer.changed = true;
+      const std::uint64_t before = sent();
+      platform::presentifchanged();
+      EXPECT_EQ(sent() - before, static_cast<std::uint64_t>(c.tiles) * 64 * s.scale * s.scale)
+          << c.what << " at " << s.w << " x " << s.h;
+      EXPECT_EQ(wrongpixels(s.scale, s.left, s.top), 0) << c.what << " at " << s.w << " x " << s.h;
+    }
+  }
+}
+
+// The same screen drawn again, or a key that changed nothing, costs no sending; only a
+// window uncovered gets its picture again, as it was.
+TEST_F(Window, AScreenThatDidNotChangeIsNotSentAgainButAnExposureShowsIt) {
+  resize(1400, 1000);
+  const std::uint64_t before = sent();
+  for (int i = 0; i < 3; ++i) {
+    framebuffer.changed = true;
+    platform::presentifchanged();
+  }
+  EXPECT_EQ(sent(), before);
+
+  // Drawn but not yet presented: an exposure shows what was presented last.
+  const auto drawn = framebuffer.pixels;
+  framebuffer.pixels.fill(9);
+  SDL_Event e{};
+  e.type = SDL_WINDOWEVENT;
+  e.window.event = SDL_WINDOWEVENT_EXPOSED;
+  e.window.windowID = SDL_GetWindowID(window);
+  ASSERT_EQ(SDL_PushEvent(&e), 1);
+  platform::sdldisplay().pumpevents(0);
+  EXPECT_EQ(sent() - before, 1400u * 1000u);
+  framebuffer.pixels = drawn;
+  EXPECT_EQ(wrongpixels(2, 60, 20), 0);
+  framebuffer.pixels.fill(9);
+  framebuffer.changed = true;
+  platform::presentifchanged();
+  EXPECT_EQ(wrongpixels(2, 60, 20), 0);
+}
+
+TEST_F(Window, WithTheKeyTraceEachKeyTellsItsTimeToTheScreenItCaused) {
+  platform::closedisplay();
+  setenv("LINESIM_TRACE_KEYS", "1", 1);
+  ASSERT_TRUE(platform::opendisplay("linesim"));
+  unsetenv("LINESIM_TRACE_KEYS");
+  auto newscreen = [] {
+    framebuffer.pixels[0] = static_cast<std::uint8_t>((framebuffer.pixels[0] + 1) % 16);
+    framebuffer.changed = true;
+  };
+  auto lines = [](const std::string& err, const char* text) {
+    std::vector<std::string> out;
+    for (std::size_t at = err.find(text); at != std::string::npos; at = err.find(text, at + 1))
+      out.push_back(err.substr(at, err.find('\n', at) - at));
+    return out;
+  };
+  testing::internal::CaptureStderr();
+  // Two keys read, and their screen 20 ms later: a line for each, of at least 20 ms.
+  strike(SDL_SCANCODE_F1);
+  push(SDL_KEYDOWN, SDL_SCANCODE_A);
+  pushtext("a");
+  push(SDL_KEYUP, SDL_SCANCODE_A);
+  push(SDL_KEYDOWN, SDL_SCANCODE_LSHIFT, KMOD_LSHIFT);  // no code: not a key of the program's
+  platform::sdldisplay().pumpevents(0);
+  EXPECT_EQ(queuedcodes(), (std::vector<int>{0, 59, 'a'}));
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  newscreen();
+  platform::presentifchanged();
+  std::string err = testing::internal::GetCapturedStderr();
+  std::vector<std::string> got = lines(err, "linesim: key");
+  ASSERT_EQ(got.size(), 2u) << err;
+  for (const std::string& line : got) {
+    double ms = 0;
+    ASSERT_EQ(std::sscanf(line.c_str(), "linesim: key to present %lf ms", &ms), 1) << line;
+    EXPECT_GE(ms, 20.0) << line;
+    EXPECT_LT(ms, 10000.0) << line;
+  }
+
+  // A key typed ahead has caused no screen yet; once every key is read, the next screen is
+  // the one both caused.
+  testing::internal::CaptureStderr();
+  strike(SDL_SCANCODE_ESCAPE);
+  strike(SDL_SCANCODE_ESCAPE);
+  platform::sdldisplay().pumpevents(0);
+  EXPECT_EQ(platform::getch(), 27);
+  newscreen();
+  platform::presentifchanged();
+  EXPECT_EQ(lines(testing::internal::GetCapturedStderr(), "linesim: key").size(), 0u);
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(platform::getch(), 27);
+  newscreen();
+  platform::presentifchanged();
+  EXPECT_EQ(lines(testing::internal::GetCapturedStderr(), "linesim: key to present").size(), 2u);
+
+  // A key read and then waited after, the screen as it was.
+  testing::internal::CaptureStderr();
+  strike(SDL_SCANCODE_ESCAPE);
+  platform::sdldisplay().pumpevents(0);
+  EXPECT_EQ(platform::getch(), 27);
+  platform::presentifchanged();
+  platform::sdldisplay().pumpevents(5);
+  err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(lines(err, "linesim: key").size(), 1u) << err;
+  EXPECT_EQ(lines(err, "linesim: key without a new screen").size(), 1u) << err;
 }
 
 TEST_F(Window, KeyEventsBecomeCodesInOrderAndNoneIsLost) {
