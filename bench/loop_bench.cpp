@@ -3,8 +3,9 @@
 //
 // The drawing goes to the memory display, as in the tests; the SDL display is opened beside
 // it (SDL_VIDEODRIVER=offscreen unless the caller chose a driver) and shows the same
-// framebuffer, so its present() is the palette conversion, the texture upload and the
-// scaled copy that the real window does after every key.
+// framebuffer, so its present() is the comparison with what the window shows and the
+// scaling of what changed into the window's surface, as the real window does after every
+// key. "sent" is the window pixels handed to the window system per iteration.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
@@ -35,8 +36,17 @@ bool setscale(int scale) {
   SDL_SetWindowSize(w, platform::screenwidth * scale, platform::screenheight * scale);
   window().pumpevents(0);
   int width = 0, height = 0;
-  SDL_GetRendererOutputSize(SDL_GetRenderer(w), &width, &height);
+  if (SDL_Surface* s = SDL_GetWindowSurface(w); s != nullptr) {
+    width = s->w;
+    height = s->h;
+  }
   return width == platform::screenwidth * scale && height == platform::screenheight * scale;
+}
+
+// Window pixels sent per iteration, from the count before the loop.
+void countsent(benchmark::State& state, std::uint64_t before) {
+  state.counters["sent"] = benchmark::Counter(
+      static_cast<double>(window().pixelssent() - before), benchmark::Counter::kAvgIterations);
 }
 
 void BM_runexperiment(benchmark::State& state) {
@@ -82,7 +92,8 @@ void BM_conversion(benchmark::State& state) {
 }
 BENCHMARK(BM_conversion)->Unit(benchmark::kMicrosecond);
 
-// Conversion, upload into the texture and the copy to the window, at scale 1 and 2.
+// A present in which every part of the screen changed, at scales 1 to 4: the screen and its
+// copy in other colours take turns.
 void BM_present(benchmark::State& state) {
   if (!setscale(static_cast<int>(state.range(0)))) {
     state.SkipWithError("the window cannot take this scale");
@@ -91,12 +102,38 @@ void BM_present(benchmark::State& state) {
   model::srand(1);
   model::runexperiment();
   screens::showresults();
-  for (auto _ : state) window().present();
+  auto& pixels = platform::framebuffer.pixels;
+  window().present();
+  const std::uint64_t before = window().pixelssent();
+  for (auto _ : state) {
+    for (auto& p : pixels) p ^= 8;
+    window().present();
+  }
+  countsent(state, before);
 }
-BENCHMARK(BM_present)->Arg(1)->Arg(2)->ArgName("scale")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_present)->DenseRange(1, 4)->ArgName("scale")->Unit(benchmark::kMillisecond);
+
+// A pass in which nothing changed: the same results drawn again and presented.
+void BM_unchanged(benchmark::State& state) {
+  if (!setscale(static_cast<int>(state.range(0)))) {
+    state.SkipWithError("the window cannot take this scale");
+    return;
+  }
+  model::srand(1);
+  model::runexperiment();
+  screens::showresults();
+  window().present();
+  const std::uint64_t before = window().pixelssent();
+  for (auto _ : state) {
+    screens::showresults();
+    window().present();
+  }
+  countsent(state, before);
+}
+BENCHMARK(BM_unchanged)->DenseRange(1, 4)->ArgName("scale")->Unit(benchmark::kMillisecond);
 
 // A pass as an ordinary key makes it, and as F1 makes it (the charts as well); in a window
-// at scale 1 and at scale 2, as a new window opens on a 1920 x 1080 desktop.
+// at scales 1 to 4: 2 is what a 1920 x 1080 desktop opens at, 4 a 3840 x 2160 one.
 void BM_onepass(benchmark::State& state) {
   if (!setscale(static_cast<int>(state.range(1)))) {
     state.SkipWithError("the window cannot take this scale");
@@ -104,15 +141,21 @@ void BM_onepass(benchmark::State& state) {
   }
   const bool charts = state.range(0) != 0;
   model::srand(1);
+  model::runexperiment();
+  screens::showresults();
+  if (charts) screens::showcharts();
+  window().present();
+  const std::uint64_t before = window().pixelssent();
   for (auto _ : state) {
     model::runexperiment();
     screens::showresults();
     if (charts) screens::showcharts();
     window().present();
   }
+  countsent(state, before);
 }
 BENCHMARK(BM_onepass)
-    ->ArgsProduct({{0, 1}, {1, 2}})
+    ->ArgsProduct({{0, 1}, {1, 2, 3, 4}})
     ->ArgNames({"f1", "scale"})
     ->Unit(benchmark::kMillisecond);
 
