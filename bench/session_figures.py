@@ -4,20 +4,26 @@
   idle     processor time while it waits: the title, the results screen, the exit box
   startup  from the launch to the title's first frame in the window
   memory   the peak resident size of a whole session
+  keys     processor time of a key (program and X server) on a 1024 x 768 desktop and a
+           3840 x 2160 one side by side, and each key's time to its screen
 
-    bench/session_figures.py [--program build/linesim] [--runs N] [idle|startup|memory|all]
+    bench/session_figures.py [--program build/linesim] [--runs N] [--keys N]
+                             [idle|startup|memory|keys|all]
 
 Processor time is utime + stime from /proc/PID/stat. Start-up takes the launch moment on
 the monotonic clock just before the fork and the moment the program reports, with
 LINESIM_TRACE_FIRSTFRAME set, after its first picture is on the window; a second figure
-reads the middle row of the screen through libX11 until the title's colours show. The peak resident size is VmHWM
-from /proc/PID/status, read every 5 ms until the process ends.
+reads the middle row of the screen through libX11 until the title's colours show. The peak
+resident size is VmHWM from /proc/PID/status, read every 5 ms until the process ends. The
+key figures read the program's LINESIM_TRACE_KEYS lines: from each key event's arrival in
+the program to the present of the screen it caused.
 """
 
 import argparse
 import ctypes
 import ctypes.util
 import os
+import re
 import select
 import shutil
 import statistics
@@ -32,6 +38,17 @@ TICK = os.sysconf('SC_CLK_TCK')
 TITLE_SECONDS = 5.0
 
 
+def procstat(pid):
+    with open('/proc/%d/stat' % pid) as f:
+        return f.read().rsplit(')', 1)[1].split()
+
+
+def cputime(pid):
+    """utime + stime of a process, in seconds."""
+    fields = procstat(pid)
+    return (int(fields[11]) + int(fields[12])) / TICK
+
+
 def fail(message):
     print('session_figures: ' + message, file=sys.stderr)
     sys.exit(1)
@@ -40,11 +57,14 @@ def fail(message):
 class XServer:
     """Xvfb without a window manager, on a display number it chooses itself."""
 
+    def __init__(self, size='1024x768'):
+        self.size = size
+
     def __enter__(self):
         r, w = os.pipe()
         # A black desktop (-br), so that the window's first picture is told from it.
         self.process = subprocess.Popen(
-            ['Xvfb', '-displayfd', str(w), '-br', '-screen', '0', '1024x768x24', '-nolisten',
+            ['Xvfb', '-displayfd', str(w), '-br', '-screen', '0', self.size + 'x24', '-nolisten',
              'tcp'],
             pass_fds=(w,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(w)
@@ -75,12 +95,13 @@ class XServer:
 class Program:
     """The program in a directory of its own, its standard error read line by line."""
 
-    def __init__(self, server, path, trace=False):
+    def __init__(self, server, path, trace=False, extra=None):
         self.server = server
         self.dir = tempfile.mkdtemp(prefix='linesim-bench-')
         env = dict(server.env)
         if trace:
             env['LINESIM_TRACE_FIRSTFRAME'] = '1'
+        env.update(extra or {})
         self.launched = time.monotonic()
         self.process = subprocess.Popen([path], cwd=self.dir, env=env, stdin=subprocess.DEVNULL,
                                         stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
@@ -98,12 +119,10 @@ class Program:
         shutil.rmtree(self.dir, ignore_errors=True)
 
     def stat(self):
-        with open('/proc/%d/stat' % self.process.pid) as f:
-            return f.read().rsplit(')', 1)[1].split()
+        return procstat(self.process.pid)
 
     def cputime(self):
-        fields = self.stat()
-        return (int(fields[11]) + int(fields[12])) / TICK
+        return cputime(self.process.pid)
 
     def vmhwm_kb(self):
         """The peak resident size so far, in kB; None once the process has ended."""
@@ -308,13 +327,129 @@ def memory(path, runs):
     print('memory peak resident median %.1f MB  max %.1f MB  (goal <= 64 MB)'
           % (statistics.median(peaks) / 1024, max(peaks) / 1024))
 
+DESKTOPS = (('1024x768', 'scale 1'), ('3840x2160', 'scale 4'))
+KEYGAP = 0.05
+KEYTRACE = re.compile(r'^linesim: key to present ([0-9.]+) ms$')
+
+
+class Session:
+    """The program on one desktop for the key figures: a fixed seed, the key trace on, its
+    standard error read all along, the title ended."""
+
+    def __init__(self, path, size):
+        self.size = size
+        self.server = XServer(size).__enter__()
+        self.program = Program(self.server, path, extra={'LINESIM_SEED': '1',
+                                                         'LINESIM_TRACE_KEYS': '1'})
+        self.lines = []
+        self.reader = threading.Thread(target=self.read)
+        self.reader.start()
+        self.program.window()
+        geometry = self.server.run('xdotool', 'getwindowgeometry', self.program.win).decode()
+        self.geometry = geometry.split('Geometry:')[-1].strip()
+
+    def read(self):
+        for line in self.program.process.stderr:
+            self.lines.append(line.decode(errors='replace').strip())
+
+    def cputimes(self):
+        return cputime(self.program.process.pid), cputime(self.server.process.pid)
+
+    def traced(self, since):
+        out = []
+        for line in self.lines[since:]:
+            m = KEYTRACE.match(line)
+            if m:
+                out.append(float(m.group(1)))
+        return out
+
+    def close(self):
+        self.program.keys('alt+x')
+        status = self.program.wait()
+        self.reader.join()
+        self.program.__exit__(None, None, None)
+        self.server.__exit__(None, None, None)
+        if status != 0:
+            fail('the program on %s ended with status %s' % (self.size, status))
+
+
+def keyfigures(path, runs, count):
+    batch = 10
+    print('keys: processor time of a key, the program and the X server, on a %s desktop and a '
+          '%s one side by side (%d keys of each kind on each, in batches of %d taking turns, '
+          '%.2f s apart); the time from each key to its screen on the window as '
+          'LINESIM_TRACE_KEYS reports it' % (DESKTOPS[0][0], DESKTOPS[1][0], count, batch, KEYGAP))
+    kinds = ('space', 'F1')
+    cost = {(d, k): [] for d, _ in DESKTOPS for k in kinds}
+    trace = {(d, k): [] for d, _ in DESKTOPS for k in kinds}
+    for run in range(runs):
+        sessions = [Session(path, size) for size, _ in DESKTOPS]
+        try:
+            for s in sessions:
+                s.program.keys('space')  # the title ends, the first results come
+            time.sleep(1.5)
+            for s, (size, name) in zip(sessions, DESKTOPS):
+                print('  run %d: %s desktop (%s): window %s' % (run + 1, size, name, s.geometry))
+            used = {key: [0.0, 0.0, 0] for key in cost}
+            for kind in kinds:
+                for turn in range((count + batch - 1) // batch):
+                    order = sessions if turn % 2 == 0 else sessions[::-1]
+                    for s in order:
+                        n = min(batch, count - turn * batch)
+                        since = len(s.lines)
+                        program0, server0 = s.cputimes()
+                        s.program.server.run('xdotool', 'key', '--delay', int(KEYGAP * 1000),
+                                             *[kind] * n)
+                        time.sleep(0.4)
+                        program1, server1 = s.cputimes()
+                        u = used[(s.size, kind)]
+                        u[0] += program1 - program0
+                        u[1] += server1 - server0
+                        u[2] += n
+                        trace[(s.size, kind)].extend(s.traced(since))
+            for kind in kinds:
+                row = []
+                for size, name in DESKTOPS:
+                    program, server, n = used[(size, kind)]
+                    cost[(size, kind)].append((1000 * program / n, 1000 * server / n))
+                    row.append('%s %.2f + %.2f = %.2f ms' % (name, 1000 * program / n,
+                                                             1000 * server / n,
+                                                             1000 * (program + server) / n))
+                small, large = (sum(cost[(size, kind)][-1]) for size, _ in DESKTOPS)
+                print('  run %d: %-5s program + X server per key: %s  (ratio %.2f)'
+                      % (run + 1, kind, '  '.join(row), large / small if small else float('nan')))
+        finally:
+            for s in sessions:
+                s.close()
+    for kind in kinds:
+        totals = {size: [p + x for p, x in cost[(size, kind)]] for size, _ in DESKTOPS}
+        ratios = [b / a for a, b in zip(totals[DESKTOPS[0][0]], totals[DESKTOPS[1][0]]) if a]
+        print('keys %-5s processor per key: %s  ratio median %.2f  (goal <= 1.25)'
+              % (kind, '  '.join('%s median %.2f ms' % (name, statistics.median(totals[size]))
+                                 for size, name in DESKTOPS), statistics.median(ratios)))
+    for size, name in DESKTOPS:
+        every = []
+        for kind in kinds:
+            got = trace[(size, kind)]
+            every += got
+            if got:
+                print('keys %-5s key to present, %s: median %.2f ms  max %.2f ms  (%d keys)'
+                      % (kind, name, statistics.median(got), max(got), len(got)))
+        if every:
+            print('keys both  key to present, %s: median %.2f ms  max %.2f ms  (goal <= %d ms)'
+                  % (name, statistics.median(every), max(every), 3 if name == 'scale 1' else 4))
+        else:
+            print('keys: no key trace from the program on %s (built before LINESIM_TRACE_KEYS?)'
+                  % size)
+
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split('\n\n')[0])
     parser.add_argument('figure', nargs='?', default='all',
-                        choices=('idle', 'startup', 'memory', 'all'))
+                        choices=('idle', 'startup', 'memory', 'keys', 'all'))
     parser.add_argument('--program', default=os.path.join(HERE, '..', 'build', 'linesim'))
     parser.add_argument('--runs', type=int, default=3)
+    parser.add_argument('--keys', type=int, default=60, help='keys of each kind for the key figures')
     args = parser.parse_args()
     missing = [t for t in ('Xvfb', 'xdotool') if shutil.which(t) is None]
     if missing:
@@ -330,6 +465,8 @@ def main():
         idle(path, args.runs)
     if args.figure in ('memory', 'all'):
         memory(path, args.runs)
+    if args.figure in ('keys', 'all'):
+        keyfigures(path, args.runs, args.keys)
 
 
 if __name__ == '__main__':
