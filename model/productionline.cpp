@@ -21,10 +21,10 @@ std::int16_t truncated(float variate, float base) {
   return static_cast<std::int16_t>(static_cast<double>(variate) + static_cast<double>(base));
 }
 
-}  // namespace
-
-void modelminute(float (*draw)(float a, float b)) {
-  ModelState& s = modelstate;
+// One model minute of s; modelminute on the program's state, and the minutes that the fast
+// path below does not jump over.
+template <class Draw>
+inline void minuteof(ModelState& s, Draw draw) {
   s.tnow += 1;
   s.sincearrival += 1;
 
@@ -76,16 +76,153 @@ void modelminute(float (*draw)(float a, float b)) {
   s.assembled = std::min<std::int16_t>(s.done3, s.done4 / 2);
 }
 
+}  // namespace
+
+void modelminute(float (*draw)(float a, float b)) {
+  minuteof(modelstate, draw);
+}
+
+// The fast path. What makes its jumps exact: between two minutes in which something can
+// happen no load changes, so nothing moves but the counters that tick, each by exactly one a
+// minute: tnow, sincearrival and the worked counter of each machine with load. There is no
+// draw (the interval is drawn), no arrival (sincearrival <= interarrival) and no finish (each
+// busy machine's counter is below its work time). Each of those counters is held as the
+// minute it stands for: the next arrival, a machine's finish, the minute a counter was 0;
+// only an event changes them. The next minute that can change anything is the least of
+// them, and it is done in modelminute's order, the loads of the minute before deciding which
+// machines worked in it.
+namespace {
+
+constexpr int never = 1 << 20;
+
+// Between minutes, as a whole minute leaves a run: the interval drawn, no arrival or finish
+// overdue, an idle machine's counter at 0.
+bool settled(const ModelState& s) {
+  auto machine = [](int load, int worked, int worktime) {
+    return load > 0 ? worked >= 0 && worked < worktime : load == 0 && worked == 0;
+  };
+  return s.interarrival > 0 && s.sincearrival >= 0 && s.sincearrival <= s.interarrival &&
+         s.router >= 0 && s.router <= 2 && machine(s.load1, s.worked1, worktime1) &&
+         machine(s.load2, s.worked2, worktime2) && machine(s.load3, s.worked3, s.service3) &&
+         machine(s.load4, s.worked4, s.service4) &&
+         s.assembled == std::min<std::int16_t>(s.done3, s.done4 / 2);
+}
+
+template <class Draw>
+inline void advanceof(ModelState& s, std::int16_t until, Draw draw) {
+  // The first minute draws the interval; any state that is not between minutes of a run
+  // goes on a minute at a time.
+  while (s.tnow < until && !settled(s)) minuteof(s, draw);
+  if (s.tnow >= until) return;
+
+  const int interval = s.interarrival + 1;
+  int now = s.tnow;
+  int arrival = now + interval - s.sincearrival;  // the minute of the next arrival
+  int router = s.router;
+  int load1 = s.load1, load2 = s.load2, load3 = s.load3, load4 = s.load4;
+  int done3 = s.done3, done4 = s.done4;
+  int service3 = s.service3, service4 = s.service4;
+  // Machines 1 and 2: the minute of the next finish. Machines 3 and 4, whose work time can
+  // change under a part: the minute their counter was 0, and the finish that it gives.
+  int finish1 = load1 > 0 ? now + worktime1 - s.worked1 : never;
+  int finish2 = load2 > 0 ? now + worktime2 - s.worked2 : never;
+  int start3 = now - s.worked3, start4 = now - s.worked4;
+  int finish3 = load3 > 0 ? start3 + service3 : never;
+  int finish4 = load4 > 0 ? start4 + service4 : never;
+
+  for (;;) {
+    now = std::min(std::min(std::min(arrival, finish1), std::min(finish2, finish3)),
+                   std::min(finish4, static_cast<int>(until)));
+    if (arrival == now) {
+      arrival += interval;
+      router += 1;
+      const bool to1 = router == 1;
+      if (router == 3) router = 0;
+      // A part that reaches an idle machine is worked on from the next minute.
+      if (to1 && load1 == 0) finish1 = now + worktime1;
+      if (!to1 && load2 == 0) finish2 = now + worktime2;
+      load1 += to1;
+      load2 += !to1;
+    }
+    if (finish1 == now) {
+      load1 -= 1;
+      finish1 = load1 > 0 ? now + worktime1 : never;
+      if (load3 == 0) start3 = now;
+      load3 += 1;
+      s.tnow = static_cast<std::int16_t>(now);  // what a draw may look at
+      service3 = truncated(draw(-2.0f, 2.0f), secondstagebase);
+      // The part in work is held against the new time: it may be done already.
+      finish3 = std::max(start3 + service3, now);
+    }
+    if (finish2 == now) {
+      load2 -= 1;
+      finish2 = load2 > 0 ? now + worktime2 : never;
+      if (load4 == 0) start4 = now;
+      load4 += 1;
+      s.tnow = static_cast<std::int16_t>(now);
+      service4 = truncated(draw(-8.0f, 8.0f), secondstagebase);
+      finish4 = std::max(start4 + service4, now);
+    }
+    // After a finish the next part's first minute of work is the next minute.
+    if (finish3 == now) {
+      load3 -= 1;
+      done3 += 1;
+      start3 = now;
+      finish3 = load3 > 0 ? now + std::max(service3, 1) : never;
+    }
+    if (finish4 == now) {
+      load4 -= 1;
+      done4 += 1;
+      start4 = now;
+      finish4 = load4 > 0 ? now + std::max(service4, 1) : never;
+    }
+    if (now == until) break;
+  }
+
+  auto counter = [](int value) { return static_cast<std::int16_t>(value); };
+  s.tnow = counter(now);
+  s.sincearrival = counter(now - (arrival - interval));
+  s.worked1 = counter(load1 > 0 ? worktime1 - (finish1 - now) : 0);
+  s.worked2 = counter(load2 > 0 ? worktime2 - (finish2 - now) : 0);
+  s.worked3 = counter(load3 > 0 ? now - start3 : 0);
+  s.worked4 = counter(load4 > 0 ? now - start4 : 0);
+  s.service3 = counter(service3);
+  s.service4 = counter(service4);
+  s.router = counter(router);
+  s.load1 = counter(load1);
+  s.load2 = counter(load2);
+  s.load3 = counter(load3);
+  s.load4 = counter(load4);
+  s.done3 = counter(done3);
+  s.done4 = counter(done4);
+  s.assembled = counter(std::min(done3, done4 / 2));
+}
+
+}  // namespace
+
+void advanceto(std::int16_t until, float (*draw)(float a, float b)) {
+  advanceof(modelstate, until, draw);
+}
+
 void modelrun() {
+  // A state of its own, which meanof4 cannot see, stays in registers between the draws.
+  ModelState s{};
+  advanceof(s, simtime, [](float a, float b) { return meanof4(a, b); });
+  modelstate = s;
+}
+
+void modelrunminutebyminute() {
   modelstate = ModelState{};
   while (modelstate.tnow < simtime) modelminute(meanof4);
 }
 
-void runexperiment() {
+namespace {
+
+void experimentof(void (*run)()) {
   Averages& a = averages;
   a = Averages{};
-  for (int run = 0; run < nruns; ++run) {
-    modelrun();
+  for (int i = 0; i < nruns; ++i) {
+    run();
     const ModelState& s = modelstate;
     a.avgload1 = a.avgload1 + static_cast<float>(s.load1);
     a.avgload2 = a.avgload2 + static_cast<float>(s.load2);
@@ -102,6 +239,16 @@ void runexperiment() {
   a.avgassembled = static_cast<float>(static_cast<double>(a.avgassembled) / nruns);
   a.avgdone3 = static_cast<float>(static_cast<double>(a.avgdone3) / nruns);
   a.avgdone4 = static_cast<float>(static_cast<double>(a.avgdone4) / nruns);
+}
+
+}  // namespace
+
+void runexperiment() {
+  experimentof(modelrun);
+}
+
+void runexperimentminutebyminute() {
+  experimentof(modelrunminutebyminute);
 }
 
 }  // namespace model

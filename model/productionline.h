@@ -47,10 +47,20 @@ extern Averages averages;
 // model itself, a scripted value where a test needs fixed work times.
 void modelminute(float (*draw)(float a, float b));
 
-// One run of simtime minutes from a cleared state.
+// Advances the run to minute `until`, exactly as modelminute(draw) called until tnow reaches it
+// would: the same draws in the same order and minutes, the same state. Only the minutes in
+// which something can happen are done; the minutes between are jumped over. While it runs, a
+// draw sees tnow at the minute of the draw; the other fields are brought up to date at the end.
+void advanceto(std::int16_t until, float (*draw)(float a, float b));
+
+// One run of simtime minutes from a cleared state, through advanceto.
 void modelrun();
+// The same run a minute at a time: the reference the jumps are held against.
+void modelrunminutebyminute();
 
 // nruns runs; leaves the seven means in averages.
 void runexperiment();
+// The same experiment of minute-by-minute runs.
+void runexperimentminutebyminute();
 
 }  // namespace model
