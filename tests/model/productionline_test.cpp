@@ -36,7 +36,18 @@ struct Row {
   int load[4], worked[4], service3, service4, done3, done4, assembled;
 };
 
-TEST(ModelMinute, FollowsTheWorkedTraceOfTheFirstMinutes) {
+// Brings the run to the given minute: a minute at a time, or in jumps.
+using Advance = void (*)(int minute);
+
+void minutebyminute(int minute) {
+  while (modelstate.tnow < minute) model::modelminute(scripteddraw);
+}
+
+void jumping(int minute) {
+  model::advanceto(static_cast<std::int16_t>(minute), scripteddraw);
+}
+
+void followworkedtrace(Advance advance) {
   script = {19, 57, 61, 63, 60, 59, 55};
   drawn.clear();
   const Row rows[] = {
@@ -59,7 +70,7 @@ TEST(ModelMinute, FollowsTheWorkedTraceOfTheFirstMinutes) {
 
   modelstate = model::ModelState{};
   for (const Row& row : rows) {
-    while (modelstate.tnow < row.minute) model::modelminute(scripteddraw);
+    advance(row.minute);
     const model::ModelState& s = modelstate;
     SCOPED_TRACE(testing::Message() << "minute " << row.minute);
     EXPECT_EQ(s.interarrival, 19);
@@ -84,6 +95,15 @@ TEST(ModelMinute, FollowsTheWorkedTraceOfTheFirstMinutes) {
     EXPECT_EQ(drawn[i].a, expected[i].a) << "draw " << i;
     EXPECT_EQ(drawn[i].b, expected[i].b) << "draw " << i;
   }
+}
+
+TEST(ModelMinute, FollowsTheWorkedTraceOfTheFirstMinutes) {
+  followworkedtrace(minutebyminute);
+}
+
+// From row to row in one jump each: landing on the events of the trace and between them.
+TEST(AdvanceTo, FollowsTheWorkedTraceOfTheFirstMinutes) {
+  followworkedtrace(jumping);
 }
 
 TEST(ModelMinute, DrawsAreTruncatedNotRounded) {
