@@ -186,9 +186,10 @@ class Win32Display : public Display {
   void present() override;
   void pumpevents(int timeout_ms) override;
   std::uint64_t millis() override;
-  // The title looks for a key after each of 5000 pauses of a millisecond; a wake-up for each
-  // would cost a few per cent of a processor.
-  unsigned pausegrain() override { return 20; }
+  // The title looks for a key after each of 5000 pauses of a millisecond. A key ends the
+  // sleep as it comes, so a long grain costs no response; each wake costs a trip through
+  // the message queue (1 % of a processor at 20 ms under Wine).
+  unsigned pausegrain() override { return 100; }
 
  private:
   static LRESULT CALLBACK windowproc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);

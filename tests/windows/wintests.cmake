@@ -60,3 +60,24 @@ linesim_wintest(platform linesim_platform)
 linesim_wintest(gfx linesim_gfx)
 linesim_wintest(screens linesim_screens)
 linesim_wintest(control linesim_control linesim_screens)
+
+# The program end to end under Wine in Xvfb, with the Linux harness (tests/e2e/harness.py);
+# frames for cases without a golden picture come from the native build's expectedframe.
+set(LINESIM_EXPECTEDFRAME "" CACHE FILEPATH "The native build's expectedframe, for the e2e cases")
+find_program(LINESIM_PYTHON3 NAMES python3 PATHS /usr/bin NO_DEFAULT_PATH)
+find_program(LINESIM_PYTHON3 NAMES python3 REQUIRED)
+set(wine_script ${CMAKE_CURRENT_SOURCE_DIR}/windows/wine.sh)
+add_test(NAME win.e2e COMMAND ${LINESIM_PYTHON3} ${CMAKE_CURRENT_SOURCE_DIR}/windows/e2e/test_wine_e2e.py)
+set_tests_properties(win.e2e PROPERTIES
+  TIMEOUT 300 SKIP_RETURN_CODE 77 LABELS "windows;e2e"
+  ENVIRONMENT "LINESIM_PROGRAM=$<TARGET_FILE:linesim>;LINESIM_WINE=${wine_script};LINESIM_EXPECTEDFRAME=${LINESIM_EXPECTEDFRAME};PYTHONPATH=${CMAKE_CURRENT_SOURCE_DIR}/e2e;PYTHONDONTWRITEBYTECODE=1")
+
+# The installer's silent install and uninstall, in a Wine prefix of its own.
+# packaging/windows makes it, when makensis is there.
+find_program(LINESIM_MAKENSIS makensis)
+if(LINESIM_MAKENSIS)
+  add_test(NAME win.installer COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/windows/installer_test.sh
+           ${CMAKE_BINARY_DIR}/linesim-${PROJECT_VERSION}-setup.exe ${wine_script}
+           ${CMAKE_BINARY_DIR}/wineprefix-setup)
+  set_tests_properties(win.installer PROPERTIES TIMEOUT 300 LABELS windows)
+endif()

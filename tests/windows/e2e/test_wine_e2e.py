@@ -1,0 +1,193 @@
+"""The Windows program end to end under Wine, in a private X server, with the harness of the
+Linux end-to-end tests: keys typed by xdotool, the window read back by xwd, frames held
+against the golden pictures and against the native build's frame for the same seed and keys.
+
+$LINESIM_PROGRAM names linesim.exe, $LINESIM_WINE the script that runs it under Wine
+(tests/windows/wine.sh) and $LINESIM_EXPECTEDFRAME the native build's expectedframe.
+Wine draws its own frame around the window when no window manager runs: the 640 x 480
+client area is found inside it, the side and bottom borders being alike.
+"""
+import os
+import subprocess
+import tempfile
+import time
+import unittest
+
+import harness
+from harness import needsx
+
+WINE = os.environ.get('LINESIM_WINE', '')
+EXPECTEDFRAME = os.environ.get('LINESIM_EXPECTEDFRAME', '')
+GOLDEN = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'golden')
+
+# The program's own processor time over a wait, at most this share of one processor.
+IDLE_LIMIT = 0.01
+IDLE_SECONDS = 3.0
+
+
+def golden(name):
+    return harness.readpng(os.path.join(GOLDEN, name + '.png'))
+
+
+def expected(seed, *codes):
+    """The native build's frame for a seed after a title-ending key and these key codes."""
+    if not EXPECTEDFRAME:
+        raise unittest.SkipTest('LINESIM_EXPECTEDFRAME names no native expectedframe')
+    with tempfile.TemporaryDirectory() as d:
+        out = os.path.join(d, 'frame.png')
+        subprocess.run([EXPECTEDFRAME, str(seed), out, '97', *map(str, codes)], check=True,
+                       timeout=120)
+        return harness.readpng(out)
+
+
+def client(picture):
+    """The 640 x 480 client area inside Wine's frame."""
+    border = (picture.width - 640) // 2
+    top = picture.height - 480 - border
+    return picture.crop(border, top, 640, 480)
+
+
+class Wine(harness.Program):
+    """The program started through Wine's loader; its Windows process keeps the pid."""
+
+    def __init__(self, server, args=(), seed=None):
+        env = dict(server.env)
+        if seed is not None:
+            env['LINESIM_SEED'] = str(seed)
+        saved = harness.PROGRAM
+        harness.PROGRAM = WINE
+        try:
+            super().__init__(server, (os.environ['LINESIM_PROGRAM'], *args), env)
+        finally:
+            harness.PROGRAM = saved
+
+    def screen(self):
+        return client(self.capture())
+
+    def shows(self, want, what, timeout=20):
+        """Waits until the client area is want, pixel for pixel."""
+        return self.waitfor(lambda p: p.width >= 640 and client(p).pixels == want.pixels,
+                            timeout, what)
+
+    def idle(self, what, seconds=IDLE_SECONDS):
+        """The program's share of a processor while it waits, printed for the record."""
+        before = self.cputime()
+        time.sleep(seconds)
+        share = (self.cputime() - before) / seconds
+        print('\nidle %s: %.2f %% of a processor over %.1f s' % (what, 100 * share, seconds))
+        return share
+
+
+def missing():
+    return [name for name, value in (('LINESIM_PROGRAM', os.environ.get('LINESIM_PROGRAM')),
+                                     ('LINESIM_WINE', WINE)) if not value]
+
+
+@needsx
+class WindowsProgram(unittest.TestCase):
+
+    @classmethod
+    def setUpClass(cls):
+        if missing():
+            raise unittest.SkipTest('not set: ' + ', '.join(missing()))
+        cls.server = harness.XServer('1024x768x24').__enter__()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.server.__exit__(None, None, None)
+
+    def start(self, *args, seed=None):
+        program = Wine(self.server, args, seed)
+        self.addCleanup(program.__exit__, None, None, None)
+        program.window(timeout=30)
+        return program
+
+    def ends(self, program, status=0, timeout=10):
+        self.assertEqual(program.wait(timeout), status,
+                         'stderr: %s' % (program.err or b'').decode(errors='replace'))
+
+    def test_opens_640_by_480_and_shows_title_results_and_charts_as_the_golden_frames(self):
+        p = self.start(seed=12345)
+        self.assertEqual(p.title(), 'linesim - 640 x 480, 256 colours')
+        shot = p.capture()
+        border = (shot.width - 640) // 2
+        self.assertEqual((shot.width - 2 * border, shot.height - 480 - border >= 0), (640, True))
+        p.shows(golden('title'), 'the title')
+        seen = time.monotonic()
+        self.assertLessEqual(p.idle('on the title'), IDLE_LIMIT)
+        p.shows(golden('results-12345'), 'the results of seed 12345')
+        # The title waits 5 s for a key: it was seen a little after it began.
+        self.assertTrue(3.5 <= time.monotonic() - seen <= 6.5, time.monotonic() - seen)
+        self.assertLessEqual(p.idle('on the results'), IDLE_LIMIT)
+        p.keys('F1')
+        p.shows(golden('charts-12345'), 'the charts of seed 12345')
+        p.keys('alt+x')
+        self.ends(p)
+
+    def test_exit_dialog_flows(self):
+        p = self.start('16', seed=1)
+        p.shows(golden('results-1'), 'the results of seed 1')
+        p.keys('Escape')
+        p.shows(golden('dialog-yes-1'), 'the dialog with "Да"')
+        self.assertLessEqual(p.idle('in the exit dialog'), IDLE_LIMIT)
+        p.keys('Right')
+        p.shows(golden('dialog-no-1'), 'the dialog with "Hет"')
+        p.keys('Left', 'Right', 'Return')
+        # Declined: a new experiment, without charts.
+        p.shows(expected(1, 27, 331, 333, 13), 'the next results after "Hет"')
+        p.keys('Escape', 'Escape')
+        p.shows(expected(1, 27, 331, 333, 13, 27, 27), 'the next results after Esc Esc')
+        p.keys('Escape', 'Return')
+        self.ends(p)
+
+    def test_window_close_ends_with_status_0(self):
+        p = self.start(seed=1)
+        p.shows(golden('results-1'), 'the results of seed 1')
+        p.askclose()
+        self.ends(p)
+
+    def test_forty_keys_in_a_burst_are_all_taken(self):
+        p = self.start(seed=4242)
+        p.shows(expected(4242), 'the first results of seed 4242')
+        # 39 experiments, then the charts with the 40th: a key lost or doubled shows.
+        p.server.xdotool('key', '--delay', '5', *(['a'] * 39 + ['F1']))
+        p.shows(expected(4242, *([97] * 39 + [315])), 'the 40th results with the charts', 60)
+        p.keys('alt+x')
+        self.ends(p)
+
+    def test_printscreen_saves_pictures_without_overwriting(self):
+        p = self.start(seed=1)
+        p.shows(golden('results-1'), 'the results of seed 1')
+        p.keys('Print', 'Print')
+        names = ['linesim-001.png', 'linesim-002.png']
+        deadline = time.monotonic() + 10
+        while time.monotonic() < deadline and not all(
+                os.path.exists(os.path.join(p.dir, n)) for n in names):
+            time.sleep(0.1)
+        for n in names:
+            self.assertEqual(harness.readpng(os.path.join(p.dir, n)).pixels,
+                             golden('results-1').pixels, n)
+        # Nothing typed: the screen is still the same experiment's.
+        self.assertEqual(p.screen().pixels, golden('results-1').pixels)
+        p.keys('alt+x')
+        self.ends(p)
+
+    def test_unknown_argument_prints_the_usage_text_with_status_0(self):
+        p = Wine(self.server, ('VGA',))
+        self.addCleanup(p.__exit__, None, None, None)
+        self.ends(p, 0, 30)
+        self.assertEqual(p.out.decode('utf-8'),
+                         '\nПpи запуске пpогpаммы допустим следующий паpаметp:\n'
+                         '   16 или /16 или -16  - для pаботы в pежиме VGA 16 цветов;\n')
+
+    def test_bad_seed_ends_with_status_2_and_its_line(self):
+        p = Wine(self.server, (), seed='-1')
+        self.addCleanup(p.__exit__, None, None, None)
+        self.ends(p, 2, 30)
+        self.assertEqual(p.err.decode(),
+                         'linesim: LINESIM_SEED="-1" is not a seed: give a whole number from 0'
+                         ' to 65535\n')
+
+
+if __name__ == '__main__':
+    harness.main()

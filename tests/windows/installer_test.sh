@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# The installer under Wine, in a prefix of its own: a silent install for the current user
+# and one for all users each put linesim.exe, its uninstaller, the Start-menu entry and the
+# uninstall entry in place; the installed program starts; the silent uninstall removes them
+# all and leaves no folder behind.
+#   installer_test.sh SETUP.exe WINE.sh PREFIX
+set -euo pipefail
+setup=$1 wine=$2
+export LINESIM_WINEPREFIX=$3
+rm -rf "$LINESIM_WINEPREFIX"
+fail() { echo "FAIL: $*" >&2; exit 1; }
+run() { "$wine" "$@"; }
+drive=$LINESIM_WINEPREFIX/drive_c
+uninstkey='Software\Microsoft\Windows\CurrentVersion\Uninstall\linesim'
+run cmd /c exit 0 >/dev/null 2>&1  # makes the prefix
+winpath() { run winepath -u "$1" 2>/dev/null | tr -d '\r'; }
+
+for mode in CurrentUser AllUsers; do
+  [ "$mode" = CurrentUser ] && hive=HKCU || hive=HKLM
+  echo "== /S /$mode"
+  run "$(run winepath -w "$setup" 2>/dev/null | tr -d '\r')" /S /$mode
+  lnk=$(find "$drive" -name linesim.lnk -print -quit)
+  [ -n "$lnk" ] || fail "no Start-menu entry after the install"
+  exe=$(find "$drive" -path '*/linesim/linesim.exe' -print -quit)
+  [ -n "$exe" ] || fail "no linesim.exe after the install"
+  dir=$(dirname "$exe")
+  echo "installed in ${dir#$drive/}, Start menu: ${lnk#$drive/}"
+  case "$mode:$dir" in
+    CurrentUser:*/users/*) ;;
+    AllUsers:*"/Program Files/linesim") ;;
+    *) fail "$mode installed in $dir" ;;
+  esac
+  for f in LICENSE.txt NOTICE.txt uninstall.exe; do [ -f "$dir/$f" ] || fail "no $f"; done
+  run reg query "$hive\\$uninstkey" /v UninstallString >/dev/null 2>&1 || fail "no uninstall entry in $hive"
+  # The installed program runs: an unknown argument gives its usage text, status 0.
+  usage=$(run "$exe" VGA) || fail "the installed program ended with status $?"
+  grep -q 'VGA 16' <<<"$usage" || fail "the installed program printed: $usage"
+  # The uninstaller runs from a copy of itself in the temporary folder and returns at once.
+  run "$(run winepath -w "$dir/uninstall.exe" 2>/dev/null | tr -d '\r')" /S /$mode
+  for _ in $(seq 100); do [ -e "$dir" ] || break; sleep 0.2; done
+  [ ! -e "$dir" ] || fail "the install folder is left: $(ls -A "$dir")"
+  [ ! -e "$lnk" ] || fail "the Start-menu entry is left"
+  ! run reg query "$hive\\$uninstkey" >/dev/null 2>&1 || fail "the uninstall entry is left"
+  ! run reg query "$hive\\Software\\linesim" >/dev/null 2>&1 || fail "the program's key is left"
+  echo "uninstalled: nothing left"
+done
+wineserver=$(command -v wineserver || echo /usr/lib/wine/wineserver64)
+WINEPREFIX=$LINESIM_WINEPREFIX "$wineserver" -k 2>/dev/null || true
+rm -rf "$LINESIM_WINEPREFIX"
+echo "installer: all passed"
