@@ -12,6 +12,7 @@ packages=(
   chromium firefox-esr
   emscripten
   lintian appstream
+  g++-mingw-w64-x86-64-posix wine64 wine nsis
 )
 # The browser tests run under node with npm; a machine without them gets Debian's.
 command -v node >/dev/null || packages+=(nodejs)
