@@ -74,7 +74,8 @@ class XServer:
             self.process.kill()
             fail('Xvfb did not start')
         env = {k: v for k, v in os.environ.items()
-               if k not in ('WAYLAND_DISPLAY', 'SDL_VIDEODRIVER', 'SDL_RENDER_DRIVER')}
+               if k not in ('WAYLAND_DISPLAY', 'SDL_VIDEODRIVER', 'SDL_RENDER_DRIVER',
+                            'SDL_FRAMEBUFFER_ACCELERATION', 'LINESIM_SEED')}
         env['DISPLAY'] = ':' + number
         self.env = env
         return self
