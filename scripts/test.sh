@@ -44,6 +44,15 @@ emcmake cmake -S . -B build-web-tests -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/nu
 cmake --build build-web-tests -j"$jobs" --target test_model test_platform test_gfx test_screens test_control
 echo "== web tests under node"
 ctest --test-dir build-web-tests -j"$jobs" --output-on-failure
+
+# The Windows program cross-built with MinGW-w64 (build-win/), its tests under Wine in Xvfb:
+# the unit tests, the program end to end against the golden frames and the native build's
+# own, and the installer's silent install and uninstall.
+cmake -S . -B build-win -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
+  -DCMAKE_BUILD_TYPE=Release -DLINESIM_EXPECTEDFRAME="$PWD/build/browser/expectedframe" >/dev/null
+cmake --build build-win -j"$jobs"
+echo "== Windows tests under Wine"
+ctest --test-dir build-win -j"$jobs" --output-on-failure
 if [ "$browser" -ne 0 ]; then
   echo "browser tests failed (status $browser); see the '== browser tests' stage above" >&2
   exit "$browser"
