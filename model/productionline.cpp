@@ -88,9 +88,12 @@ void modelminute(float (*draw)(float a, float b)) {
 // draw (the interval is drawn), no arrival (sincearrival <= interarrival) and no finish (each
 // busy machine's counter is below its work time). Each of those counters is held as the
 // minute it stands for: the next arrival, a machine's finish, the minute a counter was 0;
-// only an event changes them. The next minute that can change anything is the least of
-// them, and it is done in modelminute's order, the loads of the minute before deciding which
-// machines worked in it.
+// only an event changes them, and the next minute that can change anything is the least of
+// them. It is done in modelminute's order, the loads of the minute before deciding which
+// machines worked in it. Machines 3 and 4 are seen by nothing but their own counters, so
+// their finishes need not be minutes of their own: while no part comes, a machine with
+// parts finishes one every work time, and these are counted when the next part comes, before
+// it changes the work time, and at the end.
 namespace {
 
 constexpr int never = 1 << 20;
@@ -108,6 +111,35 @@ bool settled(const ModelState& s) {
          s.assembled == std::min<std::int16_t>(s.done3, s.done4 / 2);
 }
 
+// Machine 3 or 4 as the fast path holds it: its finishes are counted when a part comes and at
+// the end.
+struct Stage {
+  int load, done;
+  int start;    // the minute its counter was 0
+  int finish;   // the minute it finishes the part in work, or never
+  int service;  // its work time
+
+  // The finishes of the minutes before `minute`, one every work time while parts wait.
+  void finishbefore(int minute) {
+    while (finish < minute) {
+      load -= 1;
+      done += 1;
+      start = finish;  // the next part's first minute of work is the next one
+      finish = load > 0 ? finish + std::max(service, 1) : never;
+    }
+  }
+
+  // A part comes in this minute with a new work time, against which the part in work is held:
+  // it may be done in this very minute.
+  void take(int minute, int worktime) {
+    finishbefore(minute);
+    if (load == 0) start = minute;
+    load += 1;
+    service = worktime;
+    finish = std::max(start + service, minute);
+  }
+};
+
 template <class Draw>
 inline void advanceof(ModelState& s, std::int16_t until, Draw draw) {
   // The first minute draws the interval; any state that is not between minutes of a run
@@ -119,20 +151,17 @@ inline void advanceof(ModelState& s, std::int16_t until, Draw draw) {
   int now = s.tnow;
   int arrival = now + interval - s.sincearrival;  // the minute of the next arrival
   int router = s.router;
-  int load1 = s.load1, load2 = s.load2, load3 = s.load3, load4 = s.load4;
-  int done3 = s.done3, done4 = s.done4;
-  int service3 = s.service3, service4 = s.service4;
-  // Machines 1 and 2: the minute of the next finish. Machines 3 and 4, whose work time can
-  // change under a part: the minute their counter was 0, and the finish that it gives.
+  int load1 = s.load1, load2 = s.load2;
+  // Machines 1 and 2: the minute of the next finish.
   int finish1 = load1 > 0 ? now + worktime1 - s.worked1 : never;
   int finish2 = load2 > 0 ? now + worktime2 - s.worked2 : never;
-  int start3 = now - s.worked3, start4 = now - s.worked4;
-  int finish3 = load3 > 0 ? start3 + service3 : never;
-  int finish4 = load4 > 0 ? start4 + service4 : never;
+  Stage m3{s.load3, s.done3, now - s.worked3, s.load3 > 0 ? now - s.worked3 + s.service3 : never,
+           s.service3};
+  Stage m4{s.load4, s.done4, now - s.worked4, s.load4 > 0 ? now - s.worked4 + s.service4 : never,
+           s.service4};
 
   for (;;) {
-    now = std::min(std::min(std::min(arrival, finish1), std::min(finish2, finish3)),
-                   std::min(finish4, static_cast<int>(until)));
+    now = std::min(std::min(arrival, static_cast<int>(until)), std::min(finish1, finish2));
     if (arrival == now) {
       arrival += interval;
       router += 1;
@@ -147,55 +176,37 @@ inline void advanceof(ModelState& s, std::int16_t until, Draw draw) {
     if (finish1 == now) {
       load1 -= 1;
       finish1 = load1 > 0 ? now + worktime1 : never;
-      if (load3 == 0) start3 = now;
-      load3 += 1;
       s.tnow = static_cast<std::int16_t>(now);  // what a draw may look at
-      service3 = truncated(draw(-2.0f, 2.0f), secondstagebase);
-      // The part in work is held against the new time: it may be done already.
-      finish3 = std::max(start3 + service3, now);
+      m3.take(now, truncated(draw(-2.0f, 2.0f), secondstagebase));
     }
     if (finish2 == now) {
       load2 -= 1;
       finish2 = load2 > 0 ? now + worktime2 : never;
-      if (load4 == 0) start4 = now;
-      load4 += 1;
       s.tnow = static_cast<std::int16_t>(now);
-      service4 = truncated(draw(-8.0f, 8.0f), secondstagebase);
-      finish4 = std::max(start4 + service4, now);
-    }
-    // After a finish the next part's first minute of work is the next minute.
-    if (finish3 == now) {
-      load3 -= 1;
-      done3 += 1;
-      start3 = now;
-      finish3 = load3 > 0 ? now + std::max(service3, 1) : never;
-    }
-    if (finish4 == now) {
-      load4 -= 1;
-      done4 += 1;
-      start4 = now;
-      finish4 = load4 > 0 ? now + std::max(service4, 1) : never;
+      m4.take(now, truncated(draw(-8.0f, 8.0f), secondstagebase));
     }
     if (now == until) break;
   }
+  m3.finishbefore(now + 1);
+  m4.finishbefore(now + 1);
 
   auto counter = [](int value) { return static_cast<std::int16_t>(value); };
   s.tnow = counter(now);
   s.sincearrival = counter(now - (arrival - interval));
   s.worked1 = counter(load1 > 0 ? worktime1 - (finish1 - now) : 0);
   s.worked2 = counter(load2 > 0 ? worktime2 - (finish2 - now) : 0);
-  s.worked3 = counter(load3 > 0 ? now - start3 : 0);
-  s.worked4 = counter(load4 > 0 ? now - start4 : 0);
-  s.service3 = counter(service3);
-  s.service4 = counter(service4);
+  s.worked3 = counter(m3.load > 0 ? now - m3.start : 0);
+  s.worked4 = counter(m4.load > 0 ? now - m4.start : 0);
+  s.service3 = counter(m3.service);
+  s.service4 = counter(m4.service);
   s.router = counter(router);
   s.load1 = counter(load1);
   s.load2 = counter(load2);
-  s.load3 = counter(load3);
-  s.load4 = counter(load4);
-  s.done3 = counter(done3);
-  s.done4 = counter(done4);
-  s.assembled = counter(std::min(done3, done4 / 2));
+  s.load3 = counter(m3.load);
+  s.load4 = counter(m4.load);
+  s.done3 = counter(m3.done);
+  s.done4 = counter(m4.done);
+  s.assembled = counter(std::min(m3.done, m4.done / 2));
 }
 
 }  // namespace
