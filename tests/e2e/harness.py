@@ -42,7 +42,7 @@ def cleanenv(**extra):
     fixed seed; a case that wants a seed passes it."""
     env = {k: v for k, v in os.environ.items()
            if k not in ('DISPLAY', 'WAYLAND_DISPLAY', 'XDG_RUNTIME_DIR', 'SDL_VIDEODRIVER',
-                        'SDL_RENDER_DRIVER', 'LINESIM_SEED')}
+                        'SDL_RENDER_DRIVER', 'SDL_FRAMEBUFFER_ACCELERATION', 'LINESIM_SEED')}
     env.update(extra)
     return env
 
@@ -159,8 +159,9 @@ def readpng(path):
 class XServer:
     """A private Xvfb, without a window manager, for the length of a `with` block."""
 
-    def __init__(self, size='1024x768x24'):
+    def __init__(self, size='1024x768x24', *options):
         self.size = size
+        self.options = list(options)
 
     def __enter__(self):
         r, w = os.pipe()
@@ -168,7 +169,7 @@ class XServer:
             # -noreset: by default the server resets whenever its last client leaves, and
             # drops the connections that come in meanwhile.
             ['Xvfb', '-displayfd', str(w), '-noreset', '-screen', '0', self.size,
-             '-nolisten', 'tcp'],
+             '-nolisten', 'tcp', *self.options],
             pass_fds=(w,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(w)
         number = b''

@@ -3,6 +3,7 @@ black, PrintScreen and Alt-Enter kept by the window, and waits that cost no proc
 
 import array
 import os
+import subprocess
 import time
 import unittest
 
@@ -99,6 +100,36 @@ class Window(unittest.TestCase):
             again = printscreen(p, 'linesim-002.png')
             self.assertEqual(again.differences(screen), 0)
             self.assertIsNone(p.process.poll())
+            self.endwithaltx(p)
+
+    def test_a_window_covered_and_uncovered_shows_the_current_screen(self):
+        """Without backing store (-bs) the X server keeps nothing of a covered window: the
+        program must draw it again."""
+        with XServer('1024x768x24', '-bs') as server, Program(server) as p:
+            p.window()
+            results(p)
+            geometry = server.xdotool('getwindowgeometry', p.win)
+            left, top = (int(v) for v in geometry.split('Position:')[1].split()[0].split(','))
+            for shot, key in (('linesim-001.png', None), ('linesim-002.png', 'F1')):
+                if key:
+                    p.keys(key)
+                    p.settled(what='the screen after ' + key)
+                screen = printscreen(p, shot)
+                for w, h, dx, dy in ((300, 200, 50, 40), (640, 480, 0, 0)):
+                    with self.subTest(screen=shot, cover=(w, h, dx, dy)):
+                        cover = subprocess.Popen(
+                            ['xlogo', '-geometry', '%dx%d+%d+%d' % (w, h, left + dx, top + dy)],
+                            env=server.env, stdout=subprocess.DEVNULL,
+                            stderr=subprocess.DEVNULL)
+                        try:
+                            p.settled(lambda q: q.differences(screen) > 0,
+                                      what='the window to be covered')
+                        finally:
+                            cover.terminate()
+                            cover.wait(5)
+                        again = p.settled(lambda q: q.differences(screen) == 0,
+                                          what='the window to show its screen again')
+                        self.assertEqual(again.differences(screen), 0)
             self.endwithaltx(p)
 
     def test_waits_cost_no_processor_time_and_the_title_lasts_five_seconds(self):
