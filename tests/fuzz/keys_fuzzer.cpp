@@ -260,5 +260,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     EXPECT(trace == wanted);
   }
   testsupport::closegraphics();
+  // A program stopped in the exit dialog still holds its save buffer; given back here, or
+  // the last input's would be reported as a leak once the heap's own records go at exit.
+  platform::resetfarheap();
   return 0;
 }
