@@ -12,10 +12,7 @@
 #   in the browser tests (tests/browser/).
 # - tests/sdl/: the SDL window. tests/binary/, tests/e2e/: the native program's process.
 # - tests/soak/: minutes of processor time.
-set(gtest_source /usr/src/googletest)
-if(NOT EXISTS ${gtest_source}/CMakeLists.txt)
-  message(FATAL_ERROR "GoogleTest sources not found in ${gtest_source} (apt-get install libgtest-dev)")
-endif()
+include(${CMAKE_CURRENT_SOURCE_DIR}/hosttests.cmake)
 
 # The tests watch the program end by a C++ exception thrown in place of the process exit
 # (programend.h). Emscripten 3.1.6 catches exceptions only in code built with -fexceptions
@@ -29,8 +26,6 @@ foreach(library linesim_platform linesim_fontdata linesim_gfx linesim_screens li
   endif()
 endforeach()
 
-set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
-set(BUILD_GMOCK ON CACHE BOOL "" FORCE)
 add_subdirectory(${gtest_source} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL SYSTEM)
 
 # Only the first word of the toolchain's emulator: today's node refuses the thread flag that
@@ -38,27 +33,10 @@ add_subdirectory(${gtest_source} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL
 list(GET CMAKE_CROSSCOMPILING_EMULATOR 0 linesim_node)
 
 # The shared helpers, pictures written by our own PNG writer (no libpng) and never read.
-add_library(linesim_webtestsupport STATIC
-  ${CMAKE_CURRENT_SOURCE_DIR}/support/memorygraphics.cpp
-  ${CMAKE_CURRENT_SOURCE_DIR}/support/programend.cpp
-  ${CMAKE_CURRENT_SOURCE_DIR}/support/screenpicture.cpp
-  ${CMAKE_CURRENT_SOURCE_DIR}/support/storedpng.cpp
-  ${CMAKE_CURRENT_SOURCE_DIR}/web/pngfile_stored.cpp)
-target_include_directories(linesim_webtestsupport PUBLIC ${PROJECT_SOURCE_DIR})
-target_link_libraries(linesim_webtestsupport PUBLIC linesim_gfx gtest)
-target_compile_definitions(linesim_webtestsupport PUBLIC
-  LINESIM_PICTURE_DIR="${CMAKE_BINARY_DIR}/pictures")
+linesim_hosttestsupport(linesim_webtestsupport ${CMAKE_CURRENT_SOURCE_DIR}/web/pngfile_stored.cpp)
 
 function(linesim_webtest layer)
-  file(GLOB candidates CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${layer}/*.cpp)
-  set(sources)
-  foreach(source ${candidates})
-    file(READ ${source} text)
-    if(text MATCHES "readframe")
-      continue()
-    endif()
-    list(APPEND sources ${source})
-  endforeach()
+  linesim_hosttestsources(${layer} sources)
   if(NOT sources)
     return()
   endif()

@@ -7,36 +7,14 @@
 # tests/control/ except a file that reads PNG files back (readframe), as this build has no
 # PNG decoder; the pictures the tests write come from our own writer. The golden frames and
 # the program itself are held against each other end to end (tests/windows/e2e/).
-set(gtest_source /usr/src/googletest)
-if(NOT EXISTS ${gtest_source}/CMakeLists.txt)
-  message(FATAL_ERROR "GoogleTest sources not found in ${gtest_source} (apt-get install libgtest-dev)")
-endif()
-set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
-set(BUILD_GMOCK ON CACHE BOOL "" FORCE)
+include(${CMAKE_CURRENT_SOURCE_DIR}/hosttests.cmake)
 set(gtest_disable_pthreads ON CACHE BOOL "" FORCE)
 add_subdirectory(${gtest_source} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL SYSTEM)
 
-add_library(linesim_wintestsupport STATIC
-  ${CMAKE_CURRENT_SOURCE_DIR}/support/memorygraphics.cpp
-  ${CMAKE_CURRENT_SOURCE_DIR}/support/programend.cpp
-  ${CMAKE_CURRENT_SOURCE_DIR}/support/screenpicture.cpp
-  ${CMAKE_CURRENT_SOURCE_DIR}/support/storedpng.cpp
-  ${CMAKE_CURRENT_SOURCE_DIR}/windows/pngfile_stored.cpp)
-target_include_directories(linesim_wintestsupport PUBLIC ${PROJECT_SOURCE_DIR})
-target_link_libraries(linesim_wintestsupport PUBLIC linesim_gfx gtest)
-target_compile_definitions(linesim_wintestsupport PUBLIC
-  LINESIM_PICTURE_DIR="${CMAKE_BINARY_DIR}/pictures")
+linesim_hosttestsupport(linesim_wintestsupport ${CMAKE_CURRENT_SOURCE_DIR}/windows/pngfile_stored.cpp)
 
 function(linesim_wintest layer)
-  file(GLOB candidates CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${layer}/*.cpp)
-  set(sources)
-  foreach(source ${candidates})
-    file(READ ${source} text)
-    if(text MATCHES "readframe")
-      continue()
-    endif()
-    list(APPEND sources ${source})
-  endforeach()
+  linesim_hosttestsources(${layer} sources)
   if(NOT sources)
     return()
   endif()
