@@ -19,8 +19,6 @@
 namespace platform {
 namespace {
 
-// Room left around a new window for its frame and the desktop's panels.
-constexpr int desktopmargin = 64;
 
 // A wait without an end still wakes this often: a signal that came just before the wait
 // began would otherwise not be seen until the next event.
@@ -152,18 +150,6 @@ bool showsanything(const char* driver) {
 }
 
 }  // namespace
-
-Placement placescreen(int areawidth, int areaheight) {
-  const int scale = std::max(1, std::min(areawidth / screenwidth, areaheight / screenheight));
-  const int w = screenwidth * scale;
-  const int h = screenheight * scale;
-  return {scale, (areawidth - w) / 2, (areaheight - h) / 2, w, h};
-}
-
-int openingscale(int desktopwidth, int desktopheight) {
-  return std::max(1, std::min((desktopwidth - desktopmargin) / screenwidth,
-                              (desktopheight - desktopmargin) / screenheight));
-}
 
 SdlDisplay& sdldisplay() {
   static SdlDisplay instance;

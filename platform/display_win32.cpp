@@ -19,6 +19,7 @@
 #include "platform/display.h"
 #include "platform/framebuffer.h"
 #include "platform/keymap_win32.h"
+#include "platform/placement.h"
 #include "platform/process.h"
 
 static_assert(platform::vk::back == VK_BACK && platform::vk::tab == VK_TAB &&
@@ -37,29 +38,11 @@ static_assert(platform::vk::back == VK_BACK && platform::vk::tab == VK_TAB &&
 namespace platform {
 namespace {
 
-// Room left around a new window for its frame and the taskbar.
-constexpr int desktopmargin = 64;
 // Tried in turn; a folder with this many pictures is taken as full.
 constexpr int maxpictures = 99'999;
 constexpr wchar_t windowclass[] = L"linesim";
 // The icon in the program's resources (packaging/windows/linesim.rc).
 constexpr int iconresource = 1;
-
-struct Placement {
-  int scale, x, y, width, height;
-};
-
-Placement placescreen(int areawidth, int areaheight) {
-  const int scale = std::max(1, std::min(areawidth / screenwidth, areaheight / screenheight));
-  const int w = screenwidth * scale;
-  const int h = screenheight * scale;
-  return {scale, (areawidth - w) / 2, (areaheight - h) / 2, w, h};
-}
-
-int openingscale(int desktopwidth, int desktopheight) {
-  return std::max(1, std::min((desktopwidth - desktopmargin) / screenwidth,
-                              (desktopheight - desktopmargin) / screenheight));
-}
 
 std::wstring widen(const std::string& utf8) {
   const int n = MultiByteToWideChar(CP_UTF8, 0, utf8.c_str(), -1, nullptr, 0);

@@ -1,0 +1,27 @@
+#include "platform/placement.h"
+
+#include <algorithm>
+
+#include "platform/framebuffer.h"
+
+namespace platform {
+namespace {
+
+// Room left around a new window for its frame and the desktop's panels or taskbar.
+constexpr int desktopmargin = 64;
+
+}  // namespace
+
+Placement placescreen(int areawidth, int areaheight) {
+  const int scale = std::max(1, std::min(areawidth / screenwidth, areaheight / screenheight));
+  const int w = screenwidth * scale;
+  const int h = screenheight * scale;
+  return {scale, (areawidth - w) / 2, (areaheight - h) / 2, w, h};
+}
+
+int openingscale(int desktopwidth, int desktopheight) {
+  return std::max(1, std::min((desktopwidth - desktopmargin) / screenwidth,
+                              (desktopheight - desktopmargin) / screenheight));
+}
+
+}  // namespace platform
