@@ -1,8 +1,8 @@
 // The model with its variates as first written, in the x87's long double, for the benchmarks
-// to set beside today's: the same model code under another namespace, the old variates.
-#include <cmath>
-
+// to set beside today's: the same model code under another namespace, with the tests' x87
+// reference variates; the define renames their model::rand too, to this file's own sequence.
 #define model x87model
+#include "tests/model/x87reference.h"
 #include "model/productionline.cpp"
 
 namespace x87model {
@@ -20,8 +20,7 @@ void srand(std::uint16_t seed) {
 }
 
 float uniform(float a, float b) {
-  long double quotient = static_cast<long double>(rand()) / 32767.0f;
-  return static_cast<float>(quotient * (static_cast<long double>(b) - a) + a);
+  return x87reference::uniformof(rand(), a, b);
 }
 
 float meanof4(float a, float b) {
@@ -31,9 +30,7 @@ float meanof4(float a, float b) {
 }
 
 float exponential(float mean) {
-  float u = uniform(0.0f, 1.0f);
-  if (u == 0.0f) u = 0.0001f;
-  return static_cast<float>(static_cast<long double>(std::log(static_cast<double>(u))) * mean * -1);
+  return x87reference::exponentialof(rand(), mean);
 }
 
 }  // namespace x87model

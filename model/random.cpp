@@ -102,6 +102,11 @@ inline float uniformwith(int r, float a, float b, double step) {
   return uniformexact(r, a, b);
 }
 
+// -(logarithm * mean) with a 64-bit significand.
+inline float exponentialexactof(double logarithm, float mean) {
+  return (-(Extended(logarithm) * Extended(mean))).tofloat();
+}
+
 inline double logofuniform(int r) {
   float u = uniformwith(r, 0.0f, 1.0f, 1.0 / static_cast<double>(randmax));
   if (u == 0.0f) u = smallestuniform;
@@ -143,14 +148,14 @@ std::optional<float> exponentialfast(int r, float mean) {
 }
 
 float exponentialexact(int r, float mean) {
-  return (-(Extended(logofuniform(r)) * Extended(mean))).tofloat();
+  return exponentialexactof(logofuniform(r), mean);
 }
 
 float exponentialof(int r, float mean) {
   const double logarithm = logofuniform(r);
   float x;
   if (__builtin_expect(exponentialsettles(logarithm, mean, x), 1)) return x;
-  return (-(Extended(logarithm) * Extended(mean))).tofloat();
+  return exponentialexactof(logarithm, mean);
 }
 
 float exponential(float mean) {
