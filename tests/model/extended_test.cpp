@@ -254,6 +254,8 @@ TEST(Extended, SmallestAndLargestValuesRoundToTheRightFloat) {
       {"largest float and a bit under half a unit", Extended(0x1.fffffefffffffp127), 0x7F7FFFFF},
       {"largest float and half a unit: overflows", Extended(0x1.ffffffp127), 0x7F800000},
       {"2^128: overflows", Extended(0x1p128), 0x7F800000},
+      {"1.5 * 2^128: overflows", Extended(0x1.8p128), 0x7F800000},
+      {"2^1023: overflows", Extended(0x1p1023), 0x7F800000},
       {"-2^128", Extended(-0x1p128), 0xFF800000},
   };
   for (const Row& r : rows)
