@@ -14,7 +14,14 @@
 #include <vector>
 
 #include "control/keyboard.h"
+#include "control/program.h"
+#include "gfx/graphics.h"
+#include "model/random.h"
+#include "platform/console.h"
+#include "platform/display_memory.h"
+#include "platform/farheap.h"
 #include "platform/framebuffer.h"
+#include "screens/charts.h"
 #include "tests/support/frame.h"
 #include "tests/support/programrun.h"
 #include "tests/support/screenpicture.h"
@@ -133,6 +140,34 @@ TEST(GoldenFrames, AMismatchIsCountedLocatedAndDrawn) {
   Frame got{};
   ASSERT_EQ(testsupport::readframe(faultdir + "/selfcheck-got.png", got), "");
   EXPECT_EQ(got, moved);
+}
+
+}  // namespace
+
+namespace {
+
+// Whatever an earlier test left in the process, a run starts as a new process would: here a
+// tiny far heap, a display that refuses to open, a key typed ahead, a moved sequence, the
+// loop's last key, drawing settings and graphics left open.
+TEST(GoldenFrames, ARunStartsAfreshWhateverTheProcessHeld) {
+  if (updating()) GTEST_SKIP() << "writing the pictures";
+  testsupport::runprogram({});  // graphics opened and left waiting at the results
+  platform::setfarheapsize(16);
+  platform::memorydisplay().refuseopen(true);
+  platform::pushkey(keyesc);
+  model::srand(77);
+  control::lastkey = keyesc;
+  control::svgamode = 0;
+  gfx::setcolor(4);
+  gfx::setfillstyle(gfx::solidfill, 9);
+  gfx::settextjustify(gfx::centertext, gfx::centertext);
+  screens::hist[500] = 99;
+  const ProgramRun run = runprogram(false, 1, {anykey, keyesc, keyright, keyaltx});
+  ASSERT_EQ(run.end, ProgramRun::End::exited);
+  ASSERT_EQ(run.frames.size(), 4u);
+  EXPECT_TRUE(matchesgolden(run.frames[0], "title", "afresh-title"));
+  EXPECT_TRUE(matchesgolden(run.frames[2], "dialog-yes-1", "afresh-dialog"));
+  EXPECT_TRUE(matchesgolden(run.frames[3], "dialog-no-1", "afresh-dialog-no"));
 }
 
 }  // namespace
