@@ -256,7 +256,7 @@ TEST_F(Floodfill, SeedOnTheBorderOrOffTheScreenFillsNothing) {
   gfx::floodfill(W, 200, 12);
   gfx::floodfill(200, H, 12);
   gfx::floodfill(INT_MIN, INT_MAX, 12);
-  EXPECT_TRUE(framebuffer.pixels == before);
+  EXPECT_TRUE(testsupport::samepicture(framebuffer.pixels, before));
 }
 
 TEST_F(Device, FloodfillOfAnOpenScreenReachesEveryPixel) {
@@ -338,7 +338,7 @@ TEST_F(Device, GetimageAndPutimageCopyPixelForPixelWithinTheStatedSize) {
   for (std::size_t i = size; i < buffer.size(); ++i) ASSERT_EQ(buffer[i], 0xCD) << "written past";
   clear();
   gfx::putimage(200, 100, buffer.data(), gfx::copyput);
-  EXPECT_TRUE(framebuffer.pixels == drawn);
+  EXPECT_TRUE(testsupport::samepicture(framebuffer.pixels, drawn));
   // Elsewhere, it is the same picture, and copy overwrites what was there.
   framebuffer.pixels.fill(9);
   gfx::putimage(10, 300, buffer.data(), gfx::copyput);

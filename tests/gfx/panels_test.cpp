@@ -124,7 +124,7 @@ TEST_F(Panels, PanelsFarOffTheScreenDrawNothingAndDoNotOverflow) {
   gfx::drawpanel(INT_MAX - 5, INT_MAX - 5, INT_MAX, INT_MAX, 1, 0, 3);
   gfx::drawpanel(INT_MIN, INT_MIN, 100, 100, 1, 1, 3);
   gfx::drawpanel(-1000, 100, 500, 10, 1, 0, 2);
-  EXPECT_TRUE(framebuffer.pixels == before);
+  EXPECT_TRUE(testsupport::samepicture(framebuffer.pixels, before));
 }
 
 // The panel as the ring rule draws it, every ring one by one.
@@ -177,7 +177,7 @@ TEST_F(Panels, BordersDeeperThanTheScreen) {
     EXPECT_LT(std::count(expected.begin(), expected.end(), 5), W * H) << "something shows";
     framebuffer.pixels.fill(5);
     gfx::drawpanel(c.x, c.y, c.w, c.h, 7, c.style, c.depth);
-    EXPECT_TRUE(framebuffer.pixels == expected);
+    EXPECT_TRUE(testsupport::samepicture(framebuffer.pixels, expected));
   }
   gfx::setlinestyle(gfx::solidln, 0, gfx::normwidth);
 }

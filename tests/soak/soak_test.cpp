@@ -71,7 +71,7 @@ struct Soak {
   long nextcheckpoint = 0;
   std::vector<long> rsskb;  // at each checkpoint
   std::vector<long> rssat;  // the experiment count of each checkpoint
-  platform::Framebuffer beforedialog;
+  testsupport::Frame beforedialog{};
 };
 
 Soak soak;
@@ -144,12 +144,12 @@ const control::Operations soakprogram = {
         },
     .confirmexit =
         [] {
-          soak.beforedialog = platform::framebuffer;
+          soak.beforedialog = platform::framebuffer.pixels;
           typekeys(declinekeys(soak.dialogsopened));
           ++soak.dialogsopened;
           screens::confirmexit();
           ++soak.dialogsdeclined;
-          if (soak.beforedialog.pixels != platform::framebuffer.pixels) ++soak.unrestored;
+          if (soak.beforedialog != platform::framebuffer.pixels) ++soak.unrestored;
           if (platform::farheapused() != 0) ++soak.heapleft;
         },
     .finishwork = gfx::finishwork,
