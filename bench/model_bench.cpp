@@ -4,15 +4,7 @@
 
 #include "model/productionline.h"
 #include "model/random.h"
-
-// The same model with the old long double variates (x87model.cpp), to compare in one run.
-namespace x87model {
-void runexperiment();
-void srand(std::uint16_t seed);
-float uniform(float a, float b);
-float meanof4(float a, float b);
-float exponential(float mean);
-}  // namespace x87model
+#include "tests/model/x87reference.h"
 
 namespace {
 
@@ -58,9 +50,13 @@ void BM_runexperiment_drawsonly(benchmark::State& state) {
 }
 BENCHMARK(BM_runexperiment_drawsonly)->Unit(benchmark::kMillisecond);
 
+// The same model drawing the old long double variates, to compare in one run.
 void BM_runexperiment_x87(benchmark::State& state) {
-  x87model::srand(1);
-  for (auto _ : state) x87model::runexperiment();
+  model::srand(1);
+  for (auto _ : state) {
+    model::runexperiment(model::defaults, x87reference::meanof4);
+    benchmark::DoNotOptimize(model::averages);
+  }
 }
 BENCHMARK(BM_runexperiment_x87)->Unit(benchmark::kMillisecond);
 
@@ -90,8 +86,8 @@ void BM_uniform(benchmark::State& state) {
 BENCHMARK(BM_uniform);
 
 void BM_uniform_x87(benchmark::State& state) {
-  x87model::srand(1);
-  for (auto _ : state) benchmark::DoNotOptimize(x87model::uniform(-8.0f, 8.0f));
+  model::srand(1);
+  for (auto _ : state) benchmark::DoNotOptimize(x87reference::uniform(-8.0f, 8.0f));
 }
 BENCHMARK(BM_uniform_x87);
 
@@ -102,8 +98,8 @@ void BM_meanof4(benchmark::State& state) {
 BENCHMARK(BM_meanof4);
 
 void BM_meanof4_x87(benchmark::State& state) {
-  x87model::srand(1);
-  for (auto _ : state) benchmark::DoNotOptimize(x87model::meanof4(-8.0f, 8.0f));
+  model::srand(1);
+  for (auto _ : state) benchmark::DoNotOptimize(x87reference::meanof4(-8.0f, 8.0f));
 }
 BENCHMARK(BM_meanof4_x87);
 
@@ -114,8 +110,8 @@ void BM_exponential(benchmark::State& state) {
 BENCHMARK(BM_exponential);
 
 void BM_exponential_x87(benchmark::State& state) {
-  x87model::srand(1);
-  for (auto _ : state) benchmark::DoNotOptimize(x87model::exponential(50.0f));
+  model::srand(1);
+  for (auto _ : state) benchmark::DoNotOptimize(x87reference::exponential(50.0f));
 }
 BENCHMARK(BM_exponential_x87);
 
