@@ -34,6 +34,7 @@ endfunction()
 set(wintest_filter_control --gtest_filter=-Program.ABadSeedEndsWithStatus2AndOneLineOnStandardErrorBeforeAnyGraphics)
 
 linesim_wintest(model linesim_model)
+linesim_wintest(report linesim_report)
 linesim_wintest(platform linesim_platform)
 linesim_wintest(gfx linesim_gfx)
 linesim_wintest(screens linesim_screens)
