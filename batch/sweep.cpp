@@ -118,7 +118,9 @@ Ending runbatch(const Options& o, std::uint16_t clockseed, const Writer& write,
 
   report::Summary summary;
   const bool byseed = total > 1;
+  auto lastreport = std::chrono::steady_clock::now();
   auto report = [&] {
+    lastreport = std::chrono::steady_clock::now();
     if (byseed) progress(head, total, "seeds");
     else progress(experimentsdone, o.experiments, "experiments");
   };
@@ -149,6 +151,7 @@ Ending runbatch(const Options& o, std::uint16_t clockseed, const Writer& write,
       return Ending::writefailed;
     }
     for (const model::Averages& a : averages) summary.add(a);
+    if (std::chrono::steady_clock::now() - lastreport > std::chrono::milliseconds(100)) report();
   }
   finish(false);
   report();
