@@ -11,7 +11,7 @@ jobs=$(nproc)
 # Short fuzzing runs from the seed corpora, with clang's libFuzzer.
 CC=clang-14 CXX=clang++-14 cmake -S . -B build-fuzz -DLINESIM_FUZZ=ON -DLINESIM_BENCH=OFF \
   -DLINESIM_TESTS=OFF >/dev/null
-cmake --build build-fuzz -j"$jobs" --target draw_fuzzer keys_fuzzer cmdline_fuzzer
+cmake --build build-fuzz -j"$jobs" --target draw_fuzzer keys_fuzzer cmdline_fuzzer batchcmdline_fuzzer
 echo "== fuzzing"
 ctest --test-dir build-fuzz -R "^fuzz\\." -j"$jobs" --output-on-failure
 
