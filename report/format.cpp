@@ -43,14 +43,20 @@ std::string padright(const std::string& s, std::size_t width) {
 template <class Values, class As>
 std::string jsonlist(const Values& values, As as) {
   std::string text = "[";
-  for (std::size_t i = 0; i < values.size(); ++i) text += (i ? "," : "") + as(values[i]);
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    if (i) text += ',';
+    text += as(values[i]);
+  }
   return text + "]";
 }
 
 template <class Values, class As>
 std::string csvfields(const Values& values, As as) {
   std::string text;
-  for (const auto& v : values) text += "," + as(v);
+  for (const auto& v : values) {
+    text += ',';
+    text += as(v);
+  }
   return text;
 }
 

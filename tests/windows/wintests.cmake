@@ -51,6 +51,11 @@ set_tests_properties(win.e2e PROPERTIES
   TIMEOUT 300 SKIP_RETURN_CODE 77 LABELS "windows;e2e"
   ENVIRONMENT "LINESIM_PROGRAM=$<TARGET_FILE:linesim>;LINESIM_WINE=${wine_script};LINESIM_EXPECTEDFRAME=${LINESIM_EXPECTEDFRAME};PYTHONPATH=${CMAKE_CURRENT_SOURCE_DIR}/e2e;PYTHONDONTWRITEBYTECODE=1")
 
+# The console program once, through the pipe a console gives it.
+add_test(NAME win.batch COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/windows/batch_test.sh ${wine_script}
+         $<TARGET_FILE:linesim-batch>)
+set_tests_properties(win.batch PROPERTIES TIMEOUT 120 LABELS windows)
+
 # The installer's silent install and uninstall, in a Wine prefix of its own.
 # packaging/windows makes it, when makensis is there.
 find_program(LINESIM_MAKENSIS makensis)
