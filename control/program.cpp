@@ -5,6 +5,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "control/experimentrecord.h"
 #include "control/keyboard.h"
 #include "model/random.h"
 #include "model/seedtext.h"
@@ -56,6 +57,7 @@ int runprogram(int argc, const char* const* argv, const Operations& ops) {
     }
   }
   model::srand(seed);
+  startrecords(seed);
 
   if (svgamode != 0) {
     ops.initsvga256();

@@ -15,6 +15,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "control/experimentrecord.h"
 #include "control/program.h"
 #include "model/productionline.h"
 #include "platform/console.h"
@@ -176,8 +177,13 @@ TEST(BatchCommandLine, EachGivesItsStatusErrorLineAndOutput) {
 struct Finished {};
 std::vector<model::Averages> shown;
 
-std::vector<model::Averages> windowprogram(std::uint16_t seed, int experiments) {
-  const control::Operations program = {
+// The experiment as the tests' seeded program runs it, and as the real program does (with its
+// record for the page): the same draws, the same averages.
+using Experiment = void (*)();
+
+std::vector<model::Averages> windowprogram(std::uint16_t seed, int experiments,
+                                           Experiment experiment = control::runrecordedexperiment) {
+  control::Operations program = {
       .initsvga256 = [] { platform::opendisplay("test"); },
       .initvga16 = [] { platform::opendisplay("test"); },
       .registerfont = [] {},
@@ -188,6 +194,7 @@ std::vector<model::Averages> windowprogram(std::uint16_t seed, int experiments) 
       .confirmexit = [] {},
       .finishwork = [] { throw Finished{}; },
   };
+  program.runexperiment = experiment;
   platform::closedisplay();
   platform::clearkeys();
   platform::memorydisplay().reset();
@@ -221,8 +228,12 @@ TEST(BatchNumbers, AreTheWindowProgramsAveragesAndTheRunsSumToThem) {
   constexpr int experiments = 3;
   for (std::uint16_t seed : {0, 1, 777, 12345, 31337, 65535}) {
     SCOPED_TRACE(testing::Message() << "seed " << seed);
-    const std::vector<model::Averages> want = windowprogram(seed, experiments);
+    const std::vector<model::Averages> want = windowprogram(seed, experiments, model::runexperiment);
     ASSERT_EQ(want.size(), static_cast<std::size_t>(experiments));
+    const std::vector<model::Averages> recorded = windowprogram(seed, experiments, control::runrecordedexperiment);
+    ASSERT_EQ(recorded.size(), want.size());
+    for (int k = 0; k < experiments; ++k)
+      EXPECT_EQ(0, std::memcmp(&recorded[k], &want[k], sizeof want[k])) << "experiment " << k + 1;
     const Ended e = runbatch({"--seed", std::to_string(seed), "--experiments", std::to_string(experiments),
                               "--format", "csv", "--per-run"});
     ASSERT_EQ(e.status, 0) << e.err;
@@ -249,6 +260,44 @@ TEST(BatchNumbers, AreTheWindowProgramsAveragesAndTheRunsSumToThem) {
       }
     }
     EXPECT_EQ(means, experiments);
+  }
+}
+
+// The record the window program hands its display after each experiment: the same numbers
+// and the same CSV as the batch program prints for that seed.
+std::string jsonstring(const std::string& text) {
+  std::string out = "\"";
+  for (char c : text) {
+    if (c == '\r') out += "\\r";
+    else if (c == '\n') out += "\\n";
+    else if (c == '"' || c == '\\') out += std::string("\\") + c;
+    else out += c;
+  }
+  return out + "\"";
+}
+
+TEST(ExperimentRecord, AfterEachExperimentIsWhatTheBatchProgramPrintsForTheSeed) {
+  for (std::uint16_t seed : {4, 12345}) {
+    for (int experiments : {1, 3}) {
+      SCOPED_TRACE(testing::Message() << "seed " << seed << ", " << experiments << " experiments");
+      windowprogram(seed, experiments);
+      const std::string record = platform::memorydisplay().lastexperiment();
+      const Ended e = runbatch({"--seed", std::to_string(seed), "--experiments",
+                                std::to_string(experiments), "--format", "csv", "--per-run"});
+      ASSERT_EQ(e.status, 0);
+      // The last experiment's mean and half-width rows.
+      std::string averages, halfwidths;
+      for (const std::string& line : split(e.out, '\n')) {
+        const auto row = split(line.substr(0, line.size() ? line.size() - 1 : 0), ',');
+        if (row.size() != 11 || row[1] != std::to_string(experiments)) continue;
+        std::string list;
+        for (int i = 4; i < 11; ++i) list += (i > 4 ? "," : "") + row[i];
+        if (row[2] == "mean") averages = "[" + list + "]";
+        if (row[2] == "halfwidth(0.95)") halfwidths = "[" + list + "]";
+      }
+      EXPECT_EQ(record, "{\"experiment\":" + std::to_string(experiments) + ",\"averages\":" + averages +
+                            ",\"halfwidths\":" + halfwidths + ",\"csv\":" + jsonstring(e.out) + "}");
+    }
   }
 }
 
