@@ -158,7 +158,7 @@ std::string Document::begin(const std::string& seeds) const {
       return text + csvend;
     }
     case Format::json: {
-      auto jsonpair = [](float m, float h) { return "[" + exact(m) + "," + exact(h) + "]"; };
+      auto jsonpair = [](float m, float h) { return jsonlist(std::array<float, 2>{m, h}, [](float v) { return exact(v); }); };
       return "{\"program\":\"linesim-batch\",\"version\":" + jsonstring(settings_.version) +
              ",\"seeds\":" + jsonstring(seeds) + ",\"parameters\":{\"arrival\":" +
              jsonpair(p.arrivalmean, p.arrivalhalf) +
