@@ -18,6 +18,19 @@ void BM_runexperiment(benchmark::State& state) {
 }
 BENCHMARK(BM_runexperiment)->Unit(benchmark::kMillisecond);
 
+// The same experiment with the figures as data, each run's ending kept: the batch program's.
+void BM_runexperiment_parameters(benchmark::State& state) {
+  model::srand(1);
+  model::Parameters p;
+  benchmark::DoNotOptimize(p);
+  std::vector<model::RunRecord> runs(p.runs);
+  for (auto _ : state) {
+    model::runexperiment(p, model::meanof4, runs);
+    benchmark::DoNotOptimize(model::averages);
+  }
+}
+BENCHMARK(BM_runexperiment_parameters)->Unit(benchmark::kMillisecond);
+
 // The same experiment a minute at a time, as it was before the runs jumped between events.
 void BM_runexperiment_minutebyminute(benchmark::State& state) {
   model::srand(1);
@@ -114,5 +127,66 @@ void BM_exponential_x87(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(x87reference::exponential(50.0f));
 }
 BENCHMARK(BM_exponential_x87);
+
+}  // namespace
+
+// Experiments through the batch program's own path (worker thread, the text of each, handed
+// on in order), the text thrown away: per experiment, against BM_runexperiment above.
+#include <atomic>
+
+#include "batch/options.h"
+#include "batch/sweep.h"
+
+namespace {
+
+void batchexperiments(benchmark::State& state, report::Format format, bool perrun) {
+  batch::Options o;
+  o.seeds = {{1, 1}};
+  o.experiments = state.range(0);
+  o.jobs = 1;
+  o.report.format = format;
+  o.report.perrun = perrun;
+  const std::atomic<bool> stop = false;
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    batch::runbatch(
+        o, 1,
+        [&](std::string_view text) {
+          bytes += text.size();
+          return true;
+        },
+        stop, [](long long, long long, const char*) {});
+  }
+  benchmark::DoNotOptimize(bytes);
+  // The time per experiment, to set beside BM_runexperiment.
+  state.counters["per_experiment"] = benchmark::Counter(
+      static_cast<double>(o.experiments), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+void BM_batch_table(benchmark::State& state) {
+  batchexperiments(state, report::Format::table, false);
+}
+BENCHMARK(BM_batch_table)->Arg(20)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+void BM_batch_csv_perrun(benchmark::State& state) {
+  batchexperiments(state, report::Format::csv, true);
+}
+BENCHMARK(BM_batch_csv_perrun)->Arg(20)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// The record the window program hands its display after experiment n, with the CSV of all n.
+void BM_experimentrecord(benchmark::State& state) {
+  std::vector<model::RunRecord> runs(model::nruns);
+  model::srand(1);
+  model::runexperiment(model::defaults, model::meanof4, runs);
+  report::ExperimentRecords records(1);
+  for (int n = 1; n < state.range(0); ++n) records.add(model::averages, runs);
+  for (auto _ : state) {
+    state.PauseTiming();
+    report::ExperimentRecords copy = records;
+    state.ResumeTiming();
+    benchmark::DoNotOptimize(copy.add(model::averages, runs));
+  }
+}
+BENCHMARK(BM_experimentrecord)->Arg(1)->Arg(100)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -13,9 +13,9 @@ namespace control {
 // A new session from this seed: the next experiment is number 1.
 void startrecords(std::uint16_t seed);
 
-// Hands the display the record of the experiment just run: `number` counts from 1, and
-// runs holds each of its runs' endings; averages holds its means.
-void experimentdone(int number, std::span<const model::RunRecord> runs);
+// Hands the display the record of the experiment just run, numbered from 1 in the session:
+// runs holds each of its runs' endings, averages its means.
+void experimentdone(std::span<const model::RunRecord> runs);
 
 // The window program's experiment: model::runexperiment keeping each run's ending (the same
 // draws), then experimentdone with the next number.

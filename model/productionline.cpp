@@ -261,8 +261,7 @@ void modelrun(const Parameters& p, Draw draw) {
 }
 
 void modelrun() {
-  MeanOf4 own;
-  jumpingrun(defaults, own);
+  modelrun(defaults);
 }
 
 void modelrunminutebyminute(const Parameters& p, Draw draw) {
@@ -318,8 +317,7 @@ void runexperiment(const Parameters& p, Draw draw, std::span<RunRecord> records)
 }
 
 void runexperiment() {
-  MeanOf4 own;
-  averageruns(defaults, {}, [&] { jumpingrun(defaults, own); });
+  runexperiment(defaults);
 }
 
 void runexperimentminutebyminute(const Parameters& p, Draw draw, std::span<RunRecord> records) {

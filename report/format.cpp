@@ -109,11 +109,20 @@ std::array<float, 7> valuesof(const model::Averages& a) {
 
 Intervals intervalsof(std::span<const model::RunRecord> runs, double confidence) {
   Intervals out{};
+  // The quantile costs about as much as the formatting of a whole experiment, and every
+  // experiment of a document asks for the same one.
+  thread_local double lastconfidence = 0, factor = 0;
+  thread_local std::size_t lastruns = 0;
+  if (confidence != lastconfidence || runs.size() != lastruns) {
+    lastconfidence = confidence;
+    lastruns = runs.size();
+    factor = halfwidthfactor(static_cast<int>(runs.size()), confidence);
+  }
   std::vector<double> counts(runs.size());
   for (std::size_t k = 0; k < 7; ++k) {
     for (std::size_t i = 0; i < runs.size(); ++i) counts[i] = runs[i].counts[k];
     out.deviation[k] = meanof(counts).deviation;
-    out.halfwidth[k] = halfwidth(out.deviation[k], static_cast<int>(runs.size()), confidence);
+    out.halfwidth[k] = out.deviation[k] * factor;
   }
   return out;
 }
@@ -274,11 +283,30 @@ std::string Document::end(const Summary* summary) const {
   return text;
 }
 
-std::string experimentrecord(int n, const model::Averages& a, const Intervals& i,
-                             const std::string& csv) {
-  return "{\"experiment\":" + std::to_string(n) + ",\"averages\":" +
+namespace {
+
+Settings csvwithruns() {
+  Settings s;
+  s.format = Format::csv;
+  s.perrun = true;
+  return s;
+}
+
+}  // namespace
+
+ExperimentRecords::ExperimentRecords(std::uint16_t seed) : csv_(csvwithruns()), seed_(seed) {
+  const std::string head = jsonstring(csv_.begin(std::to_string(seed)));
+  escaped_ = head.substr(1, head.size() - 2);
+}
+
+std::string ExperimentRecords::add(const model::Averages& a, std::span<const model::RunRecord> runs) {
+  experiments_ += 1;
+  const std::string rows = jsonstring(csv_.experiment({seed_, experiments_, a, runs}, experiments_ == 1));
+  escaped_.append(rows, 1, rows.size() - 2);
+  const Intervals i = intervalsof(runs, 0.95);
+  return "{\"experiment\":" + std::to_string(experiments_) + ",\"averages\":" +
          jsonlist(valuesof(a), [](float v) { return exact(v); }) + ",\"halfwidths\":" +
-         jsonlist(i.halfwidth, jsonnumber) + ",\"csv\":" + jsonstring(csv) + "}";
+         jsonlist(i.halfwidth, jsonnumber) + ",\"csv\":\"" + escaped_ + "\"}";
 }
 
 }  // namespace report

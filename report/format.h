@@ -79,9 +79,21 @@ class Document {
   Settings settings_;
 };
 
-// What the web page's table is handed after experiment n of the window program: its averages
-// and 95 % half-widths, and the whole CSV with per-run rows of experiments 1 to n (csv).
-std::string experimentrecord(int n, const model::Averages& a, const Intervals& i,
-                             const std::string& csv);
+// What a page's table of experiments is handed after each experiment of one seed: its number,
+// averages and 95 % half-widths, and the whole CSV with per-run rows of the experiments so far,
+// as linesim-batch --format csv --per-run prints them. The CSV is kept escaped for JSON, so
+// that each record costs a copy of it and no more.
+class ExperimentRecords {
+ public:
+  explicit ExperimentRecords(std::uint16_t seed);
+  // The record after the next experiment (number 1, 2, ...).
+  std::string add(const model::Averages& a, std::span<const model::RunRecord> runs);
+
+ private:
+  Document csv_;
+  std::uint16_t seed_;
+  int experiments_ = 0;
+  std::string escaped_;  // the CSV so far, as a JSON string's inside
+};
 
 }  // namespace report

@@ -86,10 +86,13 @@ double studentquantile(double p, int df) {
   return 0.5 * (lo + hi);
 }
 
-double halfwidth(double deviation, int n, double confidence) {
+double halfwidthfactor(int n, double confidence) {
   if (n < 2) return nan;
-  const double t = studentquantile(0.5 + confidence / 2.0, n - 1);
-  return t * deviation / std::sqrt(static_cast<double>(n));
+  return studentquantile(0.5 + confidence / 2.0, n - 1) / std::sqrt(static_cast<double>(n));
+}
+
+double halfwidth(double deviation, int n, double confidence) {
+  return deviation * halfwidthfactor(n, confidence);
 }
 
 double quantileofsorted(std::span<const double> sorted, double q) {

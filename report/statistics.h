@@ -17,8 +17,10 @@ MeanAndDeviation meanof(std::span<const double> values);
 double studentquantile(double p, int df);
 
 // The half-width of the two-sided Student-t interval at `confidence` (0.95: 95 %) for the mean
-// of n values of this deviation. NaN for fewer than two values.
+// of n values of this deviation: the deviation times halfwidthfactor(n, confidence), the
+// t quantile over the root of n. NaN for fewer than two values.
 double halfwidth(double deviation, int n, double confidence);
+double halfwidthfactor(int n, double confidence);
 
 // The q-quantile (0 <= q <= 1) of sorted values, interpolated linearly between the two nearest
 // ranks (the spreadsheets' QUARTILE.INC); NaN for none.

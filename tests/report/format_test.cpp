@@ -193,16 +193,34 @@ TEST(Format, TableAlignsTheFiguresUnderTheirHeads) {
   EXPECT_NE(lines[4].find("0.000"), std::string::npos);  // machine 2: no spread
 }
 
-TEST(Format, RecordForThePageEscapesTheCsvIntoOneJsonString) {
-  const report::Intervals intervals = report::intervalsof(fourruns, 0.95);
-  const std::string text =
-      report::experimentrecord(3, fouraverages, intervals, "a,\"b\"\r\nc\\d\r\n");
-  const std::string front =
-      "{\"experiment\":3,\"averages\":[2.25,3,0.25,90,60,61,120.5],\"halfwidths\":[";
-  ASSERT_EQ(text.substr(0, front.size()), front);
-  EXPECT_EQ(text.substr(text.find("],\"csv\":")), "],\"csv\":\"a,\\\"b\\\"\\r\\nc\\\\d\\r\\n\"}");
-  // Machine 2 and 4, and done3, have no spread.
-  EXPECT_NE(text.find("[" + report::exact(intervals.halfwidth[0]) + ",0,"), std::string::npos);
+TEST(Format, RecordsForThePageHoldTheWholeCsvSoFarInOneJsonString) {
+  report::Settings settings;
+  settings.format = report::Format::csv;
+  settings.perrun = true;
+  const report::Document doc(settings);
+  // The CSV as JSON escapes it: quotes none, CR LF as \r\n.
+  auto escaped = [](std::string csv) {
+    std::string out;
+    for (char c : csv) out += c == '\r' ? "\\r" : c == '\n' ? "\\n" : std::string(1, c);
+    return out;
+  };
+  report::ExperimentRecords records(9);
+  const model::Averages second = {1, 2, 3, 4, 5, 6, 7.5f};
+  const std::string first = records.add(fouraverages, fourruns);
+  const std::string then = records.add(second, fourruns);
+  const report::Intervals i = report::intervalsof(fourruns, 0.95);
+  std::string halfwidths;
+  for (double h : i.halfwidth) halfwidths += (halfwidths.empty() ? "" : ",") + report::exact(h);
+  EXPECT_EQ(first, "{\"experiment\":1,\"averages\":[2.25,3,0.25,90,60,61,120.5],\"halfwidths\":[" +
+                       halfwidths + "],\"csv\":\"" +
+                       escaped(doc.begin("9") + doc.experiment({9, 1, fouraverages, fourruns}, true)) + "\"}");
+  EXPECT_EQ(then, "{\"experiment\":2,\"averages\":[1,2,3,4,5,6,7.5],\"halfwidths\":[" + halfwidths +
+                      "],\"csv\":\"" +
+                      escaped(doc.begin("9") + doc.experiment({9, 1, fouraverages, fourruns}, true) +
+                              doc.experiment({9, 2, second, fourruns}, false)) + "\"}");
+  // Machines 2 and 4 and done3 have no spread.
+  EXPECT_EQ(i.halfwidth[1], 0.0);
+  EXPECT_NEAR(i.halfwidth[0], 3.182446 * std::sqrt(2.75 / 3) / 2, 1e-5);
 }
 
 }  // namespace
