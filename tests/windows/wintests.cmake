@@ -35,7 +35,7 @@ set(wintest_filter_control --gtest_filter=-Program.ABadSeedEndsWithStatus2AndOne
 
 linesim_wintest(model linesim_model)
 linesim_wintest(report linesim_report)
-linesim_wintest(platform linesim_platform)
+linesim_wintest(platform linesim_platform linesim_keytranslation)
 linesim_wintest(gfx linesim_gfx)
 linesim_wintest(screens linesim_screens)
 linesim_wintest(control linesim_control linesim_screens)
