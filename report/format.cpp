@@ -1,27 +1,17 @@
 #include "report/format.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 
+#include "report/decimal.h"
 #include "report/statistics.h"
 
 namespace report {
 
 namespace {
 
-template <class T>
-std::string shortest(T value) {
-  char text[48];
-  const auto result = std::to_chars(text, text + sizeof text, value);
-  return std::string(text, result.ptr);
-}
-
 std::string fixed(double value, int digits) {
-  if (std::isnan(value)) return "-";
-  char text[64];
-  const auto result = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, digits);
-  return std::string(text, result.ptr);
+  return std::isnan(value) ? "-" : fixeddecimal(value, digits);
 }
 
 // A number as each format writes it: JSON has no NaN, a CSV field is left empty.
@@ -93,10 +83,10 @@ constexpr std::size_t namewidth = 17;
 }  // namespace
 
 std::string exact(float value) {
-  return shortest(value);
+  return shortestdecimal(value);
 }
 std::string exact(double value) {
-  return std::isnan(value) ? "nan" : shortest(value);
+  return std::isnan(value) ? "nan" : shortestdecimal(value);
 }
 
 std::string screen(float value) {
