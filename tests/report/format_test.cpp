@@ -4,8 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include <charconv>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <random>
 #include <string>
@@ -25,9 +26,9 @@ std::vector<std::string> split(const std::string& text, const std::string& by) {
 }
 
 double number(const std::string& text) {
-  double value = -1;
-  const auto r = std::from_chars(text.data(), text.data() + text.size(), value);
-  EXPECT_TRUE(r.ec == std::errc() && r.ptr == text.data() + text.size()) << "'" << text << "'";
+  char* end = nullptr;
+  const double value = std::strtod(text.c_str(), &end);
+  EXPECT_TRUE(!text.empty() && *end == '\0') << "'" << text << "'";
   return value;
 }
 
@@ -45,8 +46,7 @@ TEST(Format, ExactNumbersAreTheShortestThatReadBackToTheSameBits) {
     std::memcpy(&f, &bits, sizeof f);
     if (f != f) continue;
     const std::string text = report::exact(f);
-    float back = 0;
-    std::from_chars(text.data(), text.data() + text.size(), back);
+    const float back = std::strtof(text.c_str(), nullptr);
     ASSERT_EQ(std::memcmp(&back, &f, sizeof f), 0) << text;
   }
 }
