@@ -289,14 +289,18 @@ ExperimentRecords::ExperimentRecords(std::uint16_t seed) : csv_(csvwithruns()), 
   escaped_ = head.substr(1, head.size() - 2);
 }
 
-std::string ExperimentRecords::add(const model::Averages& a, std::span<const model::RunRecord> runs) {
+const std::string& ExperimentRecords::add(const model::Averages& a,
+                                          std::span<const model::RunRecord> runs) {
   experiments_ += 1;
   const std::string rows = jsonstring(csv_.experiment({seed_, experiments_, a, runs}, experiments_ == 1));
   escaped_.append(rows, 1, rows.size() - 2);
   const Intervals i = intervalsof(runs, 0.95);
-  return "{\"experiment\":" + std::to_string(experiments_) + ",\"averages\":" +
-         jsonlist(valuesof(a), [](float v) { return exact(v); }) + ",\"halfwidths\":" +
-         jsonlist(i.halfwidth, jsonnumber) + ",\"csv\":\"" + escaped_ + "\"}";
+  record_ = "{\"experiment\":" + std::to_string(experiments_) + ",\"averages\":" +
+            jsonlist(valuesof(a), [](float v) { return exact(v); }) + ",\"halfwidths\":" +
+            jsonlist(i.halfwidth, jsonnumber) + ",\"csv\":\"";
+  record_ += escaped_;
+  record_ += "\"}";
+  return record_;
 }
 
 }  // namespace report

@@ -200,7 +200,7 @@ TEST(Format, RecordsForThePageHoldTheWholeCsvSoFarInOneJsonString) {
   report::ExperimentRecords records(9);
   const model::Averages second = {1, 2, 3, 4, 5, 6, 7.5f};
   const std::string first = records.add(fouraverages, fourruns);
-  const std::string then = records.add(second, fourruns);
+  const std::string& then = records.add(second, fourruns);
   const report::Intervals i = report::intervalsof(fourruns, 0.95);
   std::string halfwidths;
   for (double h : i.halfwidth) halfwidths += (halfwidths.empty() ? "" : ",") + report::exact(h);
