@@ -20,9 +20,20 @@ EM_JS(void, linesim_pageshow, (const void* rgba, int size), {
 });
 EM_JS(void, linesim_pageclose, (), { Module["linesimpage"].close(); });
 EM_JS(int, linesim_pagenextkey, (), { return Module["linesimpage"].nextkey(); });
-// Resolves when a key comes, when the page is shown again after being hidden, or after ms
-// milliseconds (never, for a negative ms).
-EM_ASYNC_JS(void, linesim_pagewait, (int ms), { await Module["linesimpage"].wait(ms); });
+// Returns when a key comes, when the page is shown again after being hidden, or after ms
+// milliseconds (never, for a negative ms). The program's end (exit) unwinds out of the
+// resumed wait; caught here, it reaches the browser as no uncaught exception or rejection.
+EM_JS(void, linesim_pagewait, (int ms), {
+  Asyncify.handleSleep(function(wakeUp) {
+    Module["linesimpage"].wait(ms).then(function() {
+      try {
+        wakeUp();
+      } catch (e) {
+        if (!(e instanceof ExitStatus)) throw e;
+      }
+    });
+  });
+});
 
 namespace {
 
