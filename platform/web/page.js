@@ -84,6 +84,16 @@
     return { left: r.left, top: r.top, width: Math.max(0, r.width), height: Math.max(0, r.height) };
   }
 
+  // A place in CSS pixels that is a whole number of CSS pixels and of device pixels alike
+  // (a multiple of 4 at density 1.25), which layout keeps as it is; otherwise the nearest
+  // device pixel.
+  function onpixel(x, dpr) {
+    for (let q = 1; q <= 64; ++q) {
+      if (Math.abs(q * dpr - Math.round(q * dpr)) < 1e-6) return Math.round(x / q) * q;
+    }
+    return Math.round(x * dpr) / dpr;
+  }
+
   let placed = null;
   function fit() {
     const dpr = window.devicePixelRatio || 1;
@@ -99,13 +109,13 @@
     if (!fullscreened && app.classList.contains('beside') !== best.beside) area(best.beside);
     const a = best.area;
     const s = best.scale;
-    // Sizes and places in whole device pixels: no program pixel is split between two.
-    const w = s.crisp ? (width * s.k) / dpr : Math.floor(width * s.css * dpr) / dpr;
-    const h = s.crisp ? (height * s.k) / dpr : Math.floor(height * s.css * dpr) / dpr;
-    const left = Math.round((a.left + (a.width - w) / 2) * dpr) / dpr;
-    const top = Math.round((a.top + (a.height - h) / 2) * dpr) / dpr;
-    canvas.style.width = w + 'px';
-    canvas.style.height = h + 'px';
+    // The size is a transform, not a CSS width: a width such as 640 * 2 / 3 pixels is rounded
+    // by layout and loses a device pixel at an edge, a scale is not. The place is on a whole
+    // device pixel, so that no program pixel is split between two.
+    const scale = s.crisp ? s.k / dpr : Math.floor(width * s.css * dpr) / dpr / width;
+    const left = onpixel(a.left + (a.width - width * scale) / 2, dpr);
+    const top = onpixel(a.top + (a.height - height * scale) / 2, dpr);
+    canvas.style.transform = 'scale(' + scale + ')';
     canvas.style.left = left + 'px';
     canvas.style.top = top + 'px';
     fillwindow.setAttribute('aria-pressed', String(!s.crisp));
