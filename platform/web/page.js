@@ -98,15 +98,13 @@
   function fit() {
     const dpr = window.devicePixelRatio || 1;
     const choice = scalechoice();
-    const fullscreened = !!(document.fullscreenElement || document.webkitFullscreenElement);
-    // In full screen the picture has the whole screen; the panel waits below it.
     let best = null;
-    for (const beside of fullscreened ? [false] : [false, true]) {
-      const a = fullscreened ? { left: 0, top: 0, width: window.innerWidth, height: window.innerHeight } : area(beside);
+    for (const beside of [false, true]) {
+      const a = area(beside);
       const s = picturescale(a.width, a.height, dpr, choice);
       if (!best || s.css > best.scale.css + 1e-9) best = { beside: beside, area: a, scale: s };
     }
-    if (!fullscreened && app.classList.contains('beside') !== best.beside) area(best.beside);
+    if (app.classList.contains('beside') !== best.beside) area(best.beside);
     const a = best.area;
     const s = best.scale;
     // The size is a transform, not a CSS width: a width such as 640 * 2 / 3 pixels is rounded
@@ -475,20 +473,21 @@
 
   // ----- An installable app where the site has one -----
 
-  // Only the whole site (build-web/site) has the manifest and the worker; the page alone, or
-  // from file://, asks for neither.
+  // Only the whole site (build-web/site) has the manifest and the worker; from file:// the
+  // page asks for neither, and where the manifest is missing (the page alone on a host) it
+  // registers no worker. A host that answers every path with a page is told by the content.
   function installable() {
-    if (!/^https?:$/.test(window.location.protocol)) return;
-    fetch('manifest.webmanifest', { method: 'HEAD', cache: 'no-store' }).then(function (response) {
-      if (!response.ok) return;
+    if (!/^https?:$/.test(window.location.protocol) || !('serviceWorker' in navigator) || !window.isSecureContext) return;
+    fetch('manifest.webmanifest', { cache: 'no-cache' }).then(function (response) {
+      return response.ok ? response.json() : null;
+    }).then(function (manifest) {
+      if (!manifest || manifest.short_name !== 'linesim') return;
       const link = document.createElement('link');
       link.rel = 'manifest';
       link.href = 'manifest.webmanifest';
       document.head.appendChild(link);
-      if ('serviceWorker' in navigator && window.isSecureContext) {
-        navigator.serviceWorker.register('sw.js').catch(function () {});
-      }
-    }, function () {});
+      return navigator.serviceWorker.register('sw.js');
+    }).catch(function () {});
   }
 
   start();

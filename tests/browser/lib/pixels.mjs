@@ -22,6 +22,8 @@ export async function placement(page) {
       innerWidth: window.innerWidth, innerHeight: window.innerHeight,
       scrollWidth: document.documentElement.scrollWidth, scrollHeight: document.documentElement.scrollHeight,
       layout: window.linesimstatus?.layout ?? null,
+      rendering: getComputedStyle(c).imageRendering,
+      backing: [c.width, c.height],
       controls,
     };
   });
@@ -62,4 +64,33 @@ export async function squares(page, frame, p) {
     }
   }
   return wrong ? `${wrong} device pixels differ at k = ${k}: ${first.join('; ')}` : null;
+}
+
+// The scale rule: crisp (k whole device pixels per program pixel, the largest that fits)
+// unless that is less than two thirds of the largest scale that fits, then filling; a
+// choice of 'crisp' or 'fill' overrides it (crisp only where k >= 1). Null when the picture
+// in `p` keeps it and lies whole inside its area, else what is wrong.
+export const crispshare = 2 / 3;
+
+export function rulefault(p, choice = null) {
+  const a = p.stage;
+  const fill = Math.min(a.width / width, a.height / height);
+  const k = Math.floor(Math.min((a.width * p.dpr) / width, (a.height * p.dpr) / height) + 1e-6);
+  const crisp = choice === 'fill' ? false : k >= 1 && (choice === 'crisp' || k / p.dpr >= crispshare * fill);
+  const slack = p.dpr / 60 + 1e-3;
+  const at = `${p.innerWidth} x ${p.innerHeight} at density ${p.dpr} (area ${a.width} x ${a.height})`;
+  if (crisp && Math.abs(p.width * p.dpr - k * width) > slack)
+    return `${at}: ${p.width} CSS pixels wide, not crisp at ${k} device pixels a pixel`;
+  if (!crisp && Math.abs(p.width - width * fill) > 1 / p.dpr + slack)
+    return `${at}: ${p.width} CSS pixels wide, not filling at ${(width * fill).toFixed(2)}`;
+  if (Math.abs(p.height / p.width - height / width) > 0.002) return `${at}: ${p.width} x ${p.height} is not 4:3`;
+  const eps = 0.51;
+  if (p.left < a.left - eps || p.top < a.top - eps || p.left + p.width > a.left + a.width + eps ||
+      p.top + p.height > a.top + a.height + eps)
+    return `${at}: the picture (${p.left}, ${p.top}, ${p.width} x ${p.height}) leaves its area`;
+  // Centred to within the whole pixels it is placed on (4 CSS pixels at density 1.25).
+  const dx = Math.abs(p.left - a.left - (a.left + a.width - p.left - p.width));
+  const dy = Math.abs(p.top - a.top - (a.top + a.height - p.top - p.height));
+  if (dx > 8 || dy > 8) return `${at}: not centred (${dx}, ${dy})`;
+  return null;
 }
