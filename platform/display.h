@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace platform {
 
@@ -31,6 +32,14 @@ class Display {
   // 0: each pause sleeps by itself. A kbhit in a loop of its own waits as long. Waking
   // costs a real clock processor time; a clock of the display's own costs nothing.
   virtual unsigned pausegrain() { return 0; }
+
+  // True when a kbhit in a loop of its own may sleep until an event comes: the display's
+  // waits end for a key or the window and for nothing else, so waking to look costs and
+  // gains nothing.
+  virtual bool pollsleeps() { return false; }
+
+  // What the screen now shows, in words (UTF-8), for those who cannot see it.
+  virtual void describe(const std::string& utf8) { (void)utf8; }
 };
 
 // The display of the real program. Each backend that can be the program's (the SDL window in

@@ -39,6 +39,7 @@ void MemoryDisplay::reset() {
   clock_ = lastscripted_ = 0;
   open_ = refuseopen_ = false;
   title_.clear();
+  described_.clear();
   presents_ = opens_ = 0;
 }
 

@@ -6,6 +6,7 @@
 #include <deque>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "platform/display.h"
 
@@ -23,6 +24,7 @@ class MemoryDisplay : public Display {
   void present() override;
   void pumpevents(int timeout_ms) override;
   std::uint64_t millis() override { return clock_; }
+  void describe(const std::string& utf8) override { described_.push_back(utf8); }
 
   // Schedules a key (a code as readkey gives it: 97, 27, 315) for a moment on the clock;
   // by default at once.
@@ -38,6 +40,8 @@ class MemoryDisplay : public Display {
   const std::string& title() const { return title_; }
   int presentcount() const { return presents_; }
   int opencount() const { return opens_; }
+  // Every text the screens gave describe() since the last reset, in order.
+  const std::vector<std::string>& descriptions() const { return described_; }
 
   // A wait that has gone this long past the last scripted event is taken as a hang.
   static constexpr std::uint64_t idlelimit_ms = 60'000;
@@ -55,6 +59,7 @@ class MemoryDisplay : public Display {
   bool open_ = false;
   bool refuseopen_ = false;
   std::string title_;
+  std::vector<std::string> described_;
   int presents_ = 0;
   int opens_ = 0;
 };
