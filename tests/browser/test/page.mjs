@@ -9,7 +9,7 @@ import path from 'node:path';
 import { test } from 'node:test';
 import { pathToFileURL } from 'node:url';
 
-import { expectedframe, golden, keycode } from '../lib/expected.mjs';
+import { expectedframe, expectedtext, golden, keycode } from '../lib/expected.mjs';
 import { capture } from '../lib/frames.mjs';
 import { overlaps, placement, rulefault, squares } from '../lib/pixels.mjs';
 import { ended, firstframe, openprogram, press, pressandsettle, settled, status } from '../lib/program.mjs';
@@ -243,6 +243,56 @@ export function definepagecases({ browsername, browser, server, site, withpage, 
     }
   });
 
+  test('the text for screen readers and the picture\'s name follow each screen', async () => {
+    await withpage(async (page) => {
+      const read = () => page.evaluate(() => {
+        const region = document.getElementById('screentext');
+        const style = getComputedStyle(region);
+        const box = region.getBoundingClientRect();
+        const canvas = document.getElementById('screen');
+        return {
+          text: region.textContent,
+          role: region.getAttribute('role'),
+          hidden: region.hidden || style.display === 'none' || style.visibility === 'hidden' ||
+            region.getAttribute('aria-hidden') === 'true',
+          tiny: box.width <= 1 && box.height <= 1,
+          canvasrole: canvas.getAttribute('role'),
+          label: canvas.getAttribute('aria-label'),
+        };
+      });
+      await openprogram(page, server().url, { seed: 12345 });
+      await firstframe(page);
+      let r = await read();
+      assert.equal(r.role, 'status');
+      assert.equal(r.hidden, false, 'the text is kept from screen readers');
+      assert.equal(r.tiny, true, 'the text shows on the page');
+      assert.equal(r.canvasrole, 'img');
+      assert.equal(r.text.split('\n')[0], 'Курсовая pабота по');
+      assert.match(r.text, /^ВАРИАНТ N 20$/m);
+      assert.equal(r.label, 'Экран программы: Курсовая pабота по');
+      const steps = [
+        [' ', []],
+        ['F1', [keycode.f1]],
+        ['Escape', [keycode.f1, keycode.esc]],
+        ['ArrowRight', [keycode.f1, keycode.esc, keycode.right]],
+        ['Enter', [keycode.f1, keycode.esc, keycode.right, keycode.enter]],
+      ];
+      for (const [key, codes] of steps) {
+        await pressandsettle(page, key);
+        const want = expectedtext(12345, codes);
+        r = await read();
+        assert.equal(r.text, want, `after ${key}`);
+        assert.equal(r.label, `Экран программы: ${want.split('\n')[0]}`, `after ${key}`);
+      }
+      // The results carry the model's numbers for the seed, as the screen shows them.
+      assert.match(r.text, /^станок 1, в очереди: \d+\.\d шт$/m);
+      await press(page, 'Alt+x');
+      await ended(page);
+      r = await read();
+      assert.equal(r.text, 'Конец pаботы!');
+    });
+  });
+
   if (!chromium) return;
 
   // ----- Chromium only: its device emulation, service workers and installability over CDP -----
@@ -268,6 +318,39 @@ export function definepagecases({ browsername, browser, server, site, withpage, 
         assert.equal(rulefault(p), null, rulefault(p));
         // On a touch screen the keys are there without asking.
         assert.equal(await page.$eval('#keys', (e) => !e.hidden), true);
+        // Taps on the picture: anywhere on the title, then on the painted boxes.
+        const tapat = async (x, y) => {
+          const before = (await status(page)).presents;
+          const at = await atpixel(page, x, y);
+          await page.touchscreen.tap(at.x, at.y);
+          return settled(page, before);
+        };
+        await tapat(600, 20);
+        await expectframe(page, golden('results-1'), `tap-${name}-results`);
+        const anykey = [112 + 102, 298 + 18];
+        const esc = [322 + 102, 298 + 18];
+        const f1 = [222 + 97, 368 + 18];
+        const yes = [254 + 30, 275 + 12];
+        const no = [324 + 30, 275 + 12];
+        await tapat(...anykey);
+        await expectframe(page, expectedframe(1, [keycode.space]), `tap-${name}-again`);
+        await tapat(...esc);
+        await expectframe(page, expectedframe(1, [keycode.space, keycode.esc]), `tap-${name}-dialog`);
+        await tapat(...no);
+        const back = [keycode.space, keycode.esc, keycode.right, keycode.enter];
+        await expectframe(page, expectedframe(1, back), `tap-${name}-no`);
+        await tapat(...f1);
+        await expectframe(page, expectedframe(1, [...back, keycode.f1]), `tap-${name}-charts`);
+        // A tap outside every box is no key.
+        const idle = (await status(page)).presents;
+        const outside = await atpixel(page, 20, 460);
+        await page.touchscreen.tap(outside.x, outside.y);
+        assert.equal((await quietfor(page, 400)).presents, idle, 'a tap outside the boxes did something');
+        await tapat(...esc);
+        await tapat(...yes);
+        assert.equal((await ended(page)).exitstatus, 0);
+        await (await page.$('#restart')).tap();
+        await firstframe(page);
         const tapkey = async (label) => {
           const before = (await status(page)).presents;
           const [button] = await page.$$(`xpath/.//div[@id="keys"]/button[normalize-space()="${label}"]`);
