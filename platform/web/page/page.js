@@ -490,6 +490,7 @@
     }).catch(function () {});
   }
 
+  // After the first frame, so that the program's start does not wait on the worker.
+  window.addEventListener('linesim:present', installable, { once: true });
   start();
-  installable();
 })();
