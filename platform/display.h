@@ -40,6 +40,10 @@ class Display {
 
   // What the screen now shows, in words (UTF-8), for those who cannot see it.
   virtual void describe(const std::string& utf8) { (void)utf8; }
+
+  // Called after each experiment of the window program with its record as JSON text, for
+  // a page that keeps a table of the experiments. Only such a display does anything.
+  virtual void experimentdone(const std::string& json) { (void)json; }
 };
 
 // The display of the real program. Each backend that can be the program's (the SDL window in

@@ -41,6 +41,7 @@ void MemoryDisplay::reset() {
   title_.clear();
   described_.clear();
   presents_ = opens_ = 0;
+  lastexperiment_.clear();
 }
 
 // Hands over every event whose time has come; true when a key was among them.

@@ -25,6 +25,7 @@ class MemoryDisplay : public Display {
   void pumpevents(int timeout_ms) override;
   std::uint64_t millis() override { return clock_; }
   void describe(const std::string& utf8) override { described_.push_back(utf8); }
+  void experimentdone(const std::string& json) override { lastexperiment_ = json; }
 
   // Schedules a key (a code as readkey gives it: 97, 27, 315) for a moment on the clock;
   // by default at once.
@@ -42,6 +43,8 @@ class MemoryDisplay : public Display {
   int opencount() const { return opens_; }
   // Every text the screens gave describe() since the last reset, in order.
   const std::vector<std::string>& descriptions() const { return described_; }
+  // The record of the last experiment, as the page would get it; empty before the first.
+  const std::string& lastexperiment() const { return lastexperiment_; }
 
   // A wait that has gone this long past the last scripted event is taken as a hang.
   static constexpr std::uint64_t idlelimit_ms = 60'000;
@@ -62,6 +65,7 @@ class MemoryDisplay : public Display {
   std::vector<std::string> described_;
   int presents_ = 0;
   int opens_ = 0;
+  std::string lastexperiment_;
 };
 
 MemoryDisplay& memorydisplay();

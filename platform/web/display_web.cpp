@@ -25,6 +25,11 @@ EM_JS(void, linesim_pagedescribe, (const char* text), {
   if (page && typeof page.describe === "function") page.describe(UTF8ToString(text));
 });
 EM_JS(int, linesim_pagenextkey, (), { return Module["linesimpage"].nextkey(); });
+// A page without a table of experiments has no experiment().
+EM_JS(void, linesim_pageexperiment, (const char* json), {
+  var page = Module["linesimpage"];
+  if (page && typeof page.experiment === "function") page.experiment(UTF8ToString(json));
+});
 // Returns when a key comes, when the page is shown again after being hidden, or after ms
 // milliseconds (never, for a negative ms). The program's end (exit) unwinds out of the
 // resumed wait; caught here, it reaches the browser as no uncaught exception or rejection.
@@ -100,6 +105,10 @@ WebDisplay& webdisplay() {
 
 Display& programdisplay() {
   return webdisplay();
+}
+
+void WebDisplay::experimentdone(const std::string& json) {
+  linesim_pageexperiment(json.c_str());
 }
 
 bool WebDisplay::open(const char* title) {

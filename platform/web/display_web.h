@@ -3,10 +3,11 @@
 // thread until a key or the time comes (Asyncify), so that a page left alone costs nothing.
 //
 // The page (web/page.js) hands the module an object `linesimpage` with open(title),
-// show(rgba), close(), nextkey() and wait(ms), and puts each key press through
-// linesim_webkey; the page keeps full screen and pictures of the screen for itself. When the
-// object has describe(text), it is given the screen's text in words each time it changes; a
-// click or a tap on the canvas asks linesim_pointerkeys for the keys of that place.
+// show(rgba), close(), nextkey() and wait(ms), and optionally experiment(json) for its table
+// of experiments, and puts each key press through linesim_webkey; the page keeps full screen
+// and pictures of the screen for itself. When the object has describe(text), it is given the
+// screen's text in words each time it changes; a click or a tap on the canvas asks
+// linesim_pointerkeys for the keys of that place.
 #pragma once
 
 #include <cstdint>
@@ -26,6 +27,7 @@ class WebDisplay : public Display {
   unsigned pausegrain() override;
   bool pollsleeps() override { return true; }
   void describe(const std::string& utf8) override;
+  void experimentdone(const std::string& json) override;
 
  private:
   // Hands the keys the page has queued to the console; true when there were any.

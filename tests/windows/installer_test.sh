@@ -30,7 +30,7 @@ for mode in CurrentUser AllUsers; do
     AllUsers:*"/Program Files/linesim") ;;
     *) fail "$mode installed in $dir" ;;
   esac
-  for f in LICENSE.txt NOTICE.txt uninstall.exe; do [ -f "$dir/$f" ] || fail "no $f"; done
+  for f in linesim-batch.exe LICENSE.txt NOTICE.txt uninstall.exe; do [ -f "$dir/$f" ] || fail "no $f"; done
   run reg query "$hive\\$uninstkey" /v UninstallString >/dev/null 2>&1 || fail "no uninstall entry in $hive"
   # The installed program runs: an unknown argument gives its usage text, status 0.
   usage=$(run "$exe" VGA) || fail "the installed program ended with status $?"
