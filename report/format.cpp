@@ -1,8 +1,11 @@
 #include "report/format.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
 
 #include "report/statistics.h"
 
@@ -10,18 +13,34 @@ namespace report {
 
 namespace {
 
+// Through printf rather than std::to_chars, whose floating-point forms the browser build's
+// C++ library lacks. The fewest significant digits that read back to the same bits, written
+// fixed or in scientific notation, whichever is shorter (fixed on a tie), as to_chars does.
 template <class T>
 std::string shortest(T value) {
-  char text[48];
-  const auto result = std::to_chars(text, text + sizeof text, value);
-  return std::string(text, result.ptr);
+  if (std::isinf(value)) return value < 0 ? "-inf" : "inf";
+  char text[400];
+  int digits = 1;
+  for (; digits < std::numeric_limits<T>::max_digits10; ++digits) {
+    std::snprintf(text, sizeof text, "%.*e", digits - 1, static_cast<double>(value));
+    const T back = sizeof(T) == sizeof(float) ? static_cast<T>(std::strtof(text, nullptr))
+                                              : static_cast<T>(std::strtod(text, nullptr));
+    if (back == value) break;
+  }
+  std::snprintf(text, sizeof text, "%.*e", digits - 1, static_cast<double>(value));
+  const std::string scientific = text;
+  // The same digits in fixed notation: as many decimals as the last digit needs.
+  const int exponent = value == 0 ? 0 : std::atoi(std::strchr(text, 'e') + 1);
+  std::snprintf(text, sizeof text, "%.*f", std::max(0, digits - 1 - exponent), static_cast<double>(value));
+  const std::string fixednotation = text;
+  return fixednotation.size() <= scientific.size() ? fixednotation : scientific;
 }
 
 std::string fixed(double value, int digits) {
   if (std::isnan(value)) return "-";
-  char text[64];
-  const auto result = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, digits);
-  return std::string(text, result.ptr);
+  char text[400];
+  std::snprintf(text, sizeof text, "%.*f", digits, value);
+  return text;
 }
 
 // A number as each format writes it: JSON has no NaN, a CSV field is left empty.
