@@ -3,6 +3,7 @@
 // on-screen keys, taps on a touch screen, keys left to the browser, the text for screen
 // readers, and the page as an installable app that runs offline or as a file alone.
 import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
@@ -14,6 +15,12 @@ import { capture } from '../lib/frames.mjs';
 import { overlaps, placement, rulefault, squares } from '../lib/pixels.mjs';
 import { ended, firstframe, openprogram, press, pressandsettle, settled, status } from '../lib/program.mjs';
 import { serve } from '../lib/serve.mjs';
+
+// The native build tree (run.sh's argument) that holds linesim-batch beside expectedframe.
+function nativetree() {
+  const helper = process.env.LINESIM_EXPECTEDFRAME;
+  return helper ? path.dirname(path.dirname(helper)) : path.resolve(import.meta.dirname, '../../../build');
+}
 
 // Resizes the page and waits until the page has laid the picture out for the new size.
 export async function resize(page, viewport) {
@@ -290,6 +297,50 @@ export function definepagecases({ browsername, browser, server, site, withpage, 
       await ended(page);
       r = await read();
       assert.equal(r.text, 'Конец pаботы!');
+    });
+  });
+
+  test('the table of experiments and its CSV, against linesim-batch for the seed', async () => {
+    const batch = path.join(nativetree(), 'linesim-batch');
+    const csv = execFileSync(batch, ['--seed', '1', '--experiments', '3', '--format', 'csv', '--per-run'], { encoding: 'utf8' });
+    // Rows "1,K,mean,,..." and "1,K,halfwidth(0.95),,...": the seven figures of experiment K.
+    const figures = (kind) => csv.split('\r\n').filter((l) => l.split(',')[2] === kind)
+      .map((l) => l.split(',').slice(4).map(Number));
+    const means = figures('mean');
+    const halfwidths = figures('halfwidth(0.95)');
+    assert.equal(means.length, 3);
+    await withpage(async (page) => {
+      // The download is caught as the page hands it to the browser.
+      await page.evaluateOnNewDocument(() => {
+        window.__downloads = [];
+        const click = HTMLAnchorElement.prototype.click;
+        HTMLAnchorElement.prototype.click = function () {
+          if (this.download) {
+            window.__downloads.push(fetch(this.href).then((r) => r.text()).then((text) => ({ name: this.download, text })));
+          }
+          return click.call(this);
+        };
+      });
+      await openprogram(page, server().url, { seed: 1 });
+      await firstframe(page);
+      await page.click('#showtable');
+      assert.equal(await page.$eval('#downloadcsv', (b) => b.disabled), true, 'CSV before any experiment');
+      for (let i = 0; i < 3; ++i) await pressandsettle(page, ' ');
+      const rows = await page.$$eval('#rows tr', (trs) => trs.map((tr) => [...tr.children].map((c) => c.textContent)));
+      assert.equal(rows.length, 3);
+      rows.forEach((row, k) => {
+        const want = [String(k + 1)];
+        for (let i = 0; i < 7; ++i) want.push(means[k][i].toFixed(2), halfwidths[k][i].toFixed(2));
+        assert.deepEqual(row, want, `experiment ${k + 1}`);
+      });
+      const heads = await page.$$eval('#table thead tr:first-child th', (ths) => ths.map((t) => t.textContent));
+      assert.deepEqual(heads, ['Опыт', 'станок 1, в очереди', 'станок 2, в очереди', 'станок 3, в очереди',
+        'станок 4, в очереди', 'собрано изделий', 'обработано станком 3', 'обработано станком 4']);
+      await page.click('#downloadcsv');
+      const downloads = await page.evaluate(() => Promise.all(window.__downloads));
+      assert.equal(downloads.length, 1);
+      assert.equal(downloads[0].name, 'linesim-experiments.csv');
+      assert.equal(downloads[0].text, csv);
     });
   });
 
