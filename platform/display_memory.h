@@ -6,7 +6,6 @@
 #include <deque>
 #include <stdexcept>
 #include <string>
-#include <vector>
 
 #include "platform/display.h"
 
@@ -24,7 +23,7 @@ class MemoryDisplay : public Display {
   void present() override;
   void pumpevents(int timeout_ms) override;
   std::uint64_t millis() override { return clock_; }
-  void describe(const std::string& utf8) override { described_.push_back(utf8); }
+  void describe(const std::string& utf8) override;
   void experimentdone(const std::string& json) override { lastexperiment_ = json; }
 
   // Schedules a key (a code as readkey gives it: 97, 27, 315) for a moment on the clock;
@@ -41,8 +40,10 @@ class MemoryDisplay : public Display {
   const std::string& title() const { return title_; }
   int presentcount() const { return presents_; }
   int opencount() const { return opens_; }
-  // Every text the screens gave describe() since the last reset, in order.
-  const std::vector<std::string>& descriptions() const { return described_; }
+  // The texts the screens gave describe() since the last reset, in order: the latest
+  // describedlimit of them, so that a long run does not grow without end.
+  const std::deque<std::string>& descriptions() const { return described_; }
+  static constexpr std::size_t describedlimit = 256;
   // The record of the last experiment, as the page would get it; empty before the first.
   const std::string& lastexperiment() const { return lastexperiment_; }
 
@@ -62,7 +63,7 @@ class MemoryDisplay : public Display {
   bool open_ = false;
   bool refuseopen_ = false;
   std::string title_;
-  std::vector<std::string> described_;
+  std::deque<std::string> described_;
   int presents_ = 0;
   int opens_ = 0;
   std::string lastexperiment_;

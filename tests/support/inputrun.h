@@ -97,7 +97,8 @@ inline InputRun runwithinputs(std::uint16_t seed, const std::vector<Input>& inpu
     }
   }
   run.seen = std::move(display.seen);
-  run.texts = platform::memorydisplay().descriptions();
+  run.texts.assign(platform::memorydisplay().descriptions().begin(),
+                   platform::memorydisplay().descriptions().end());
   run.lasthotspots = platform::hotspots();
   run.lasttext = gfx::description();
   platform::closedisplay();

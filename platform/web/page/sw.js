@@ -23,6 +23,9 @@ self.addEventListener('activate', function (event) {
       return caches.delete(name);
     }));
   }).then(function () {
+    // The page's request goes out while the worker starts, not after.
+    return self.registration.navigationPreload && self.registration.navigationPreload.enable();
+  }).then(function () {
     return self.clients.claim();
   }));
 });
@@ -30,7 +33,11 @@ self.addEventListener('activate', function (event) {
 self.addEventListener('fetch', function (event) {
   const request = event.request;
   if (request.method !== 'GET' || new URL(request.url).origin !== self.location.origin) return;
-  event.respondWith(fetch(request).then(function (response) {
+  const network = Promise.resolve(request.mode === 'navigate' ? event.preloadResponse : undefined)
+    .then(function (preloaded) {
+      return preloaded || fetch(request);
+    });
+  event.respondWith(network.then(function (response) {
     if (response.ok && response.type === 'basic') {
       const copy = response.clone();
       event.waitUntil(caches.open(keep).then(function (cache) {

@@ -54,7 +54,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   // Beside the frame, the screen's text as the screens gave it last (OUT.png.txt).
-  const std::vector<std::string>& texts = platform::memorydisplay().descriptions();
+  const auto& texts = platform::memorydisplay().descriptions();
   const std::string textfile = out + ".txt";
   if (std::FILE* f = std::fopen(textfile.c_str(), "wb")) {
     const std::string& last = texts.empty() ? std::string() : texts.back();
