@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include <charconv>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <random>
 #include <string>
@@ -24,10 +24,11 @@ std::vector<std::string> split(const std::string& text, const std::string& by) {
   return parts;
 }
 
+// Read with the C library: the browser build's C++ library has no floating-point from_chars.
 double number(const std::string& text) {
-  double value = -1;
-  const auto r = std::from_chars(text.data(), text.data() + text.size(), value);
-  EXPECT_TRUE(r.ec == std::errc() && r.ptr == text.data() + text.size()) << "'" << text << "'";
+  char* end = nullptr;
+  const double value = text.empty() ? -1 : std::strtod(text.c_str(), &end);
+  EXPECT_TRUE(!text.empty() && end == text.c_str() + text.size()) << "'" << text << "'";
   return value;
 }
 
@@ -45,8 +46,7 @@ TEST(Format, ExactNumbersAreTheShortestThatReadBackToTheSameBits) {
     std::memcpy(&f, &bits, sizeof f);
     if (f != f) continue;
     const std::string text = report::exact(f);
-    float back = 0;
-    std::from_chars(text.data(), text.data() + text.size(), back);
+    const float back = std::strtof(text.c_str(), nullptr);
     ASSERT_EQ(std::memcmp(&back, &f, sizeof f), 0) << text;
   }
 }
