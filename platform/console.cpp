@@ -73,6 +73,7 @@ void resetconsole() {
   watcheduntil = 0;
   pauseend = 0;
   pausereturn = 0;
+  anypause = false;
   lastlook = 0;
 }
 

@@ -166,6 +166,18 @@ TEST_F(PauseGrain, AfterAResetAPauseKeepsToNoEarlierSchedule) {
   EXPECT_EQ(grain.clock, start + 1 + 20 + 1);
 }
 
+TEST_F(PauseGrain, TheFirstPauseOfAClockThatStartedLatelyHasNoScheduleToCatchUpWith) {
+  // A page's clock counts from its loading, so its first pause may come within a grain of 0,
+  // where no earlier pause ended: the run is to last its whole length all the same, not find
+  // the times of its pauses past.
+  grain.grain = 100;
+  platform::resetconsole();
+  grain.clock = 105;
+  EXPECT_EQ(pollsuntilkey(100), -1);
+  EXPECT_GE(grain.clock, 105u + 100u);
+  EXPECT_LE(grain.clock, 105u + 200u);
+}
+
 TEST_F(PauseGrain, AKeyAfterAPauseThatWaitedForNothingIsStillSeen) {
   // delay(0) waits for nothing, so kbhit must look at the window itself.
   grain.keyat = grain.clock;

@@ -1,6 +1,6 @@
-// The whole program on the memory display, given its input one step at each wait: a key's
-// codes, or a press at a screen pixel as a click or a tap gives it. At each frame shown, what
-// a press would find there and the screen's text are kept with the frame.
+// The whole program given its input one step at each wait: a key's codes, or a press at a
+// screen pixel as a click or a tap gives it. With each frame shown, what a press would find
+// there and the screen's text are kept.
 #pragma once
 
 #include <array>
@@ -9,17 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "control/program.h"
 #include "gfx/describe.h"
-#include "gfx/startup.h"
 #include "platform/console.h"
-#include "platform/display.h"
 #include "platform/display_memory.h"
-#include "platform/farheap.h"
-#include "platform/framebuffer.h"
 #include "platform/hotspots.h"
-#include "tests/support/programend.h"
-#include "tests/support/seededprogram.h"
+#include "tests/support/frame.h"
+#include "tests/support/programrun.h"
 
 namespace testsupport {
 
@@ -31,7 +26,7 @@ inline Input key(int code, int second = 0) { return {{code, second}}; }
 inline Input press(int x, int y) { return {{0, 0}, x, y}; }
 
 struct Seen {
-  std::array<std::uint8_t, platform::screenwidth * platform::screenheight> frame;
+  Frame frame;
   std::vector<platform::Hotspot> hotspots;
   std::string text;
 };
@@ -42,71 +37,42 @@ struct InputRun {
   std::vector<std::string> texts;
   std::vector<platform::Hotspot> lasthotspots;
   std::string lasttext;
-  bool ended = false;
+  bool ended = false;  // by the exit with status 0
 };
 
-class InputDisplay : public platform::Display {
- public:
-  bool open(const char* title) override { return platform::memorydisplay().open(title); }
-  void close() override { platform::memorydisplay().close(); }
-  void present() override {
-    platform::memorydisplay().present();
-    seen.push_back({platform::framebuffer.pixels, platform::hotspots(), gfx::description()});
-  }
-  // A wait that looks for input while none is queued takes the next step; with none left the
-  // memory display lets the time pass, and reports the wait that can never end.
-  void pumpevents(int timeout_ms) override {
-    if (timeout_ms != 0 && !inputs.empty() && !platform::keyqueued()) {
-      const Input in = inputs.front();
-      inputs.pop_front();
-      if (in.keys[0] == 0) {
-        platform::pointerpress(in.x, in.y);
-      } else {
-        for (int code : in.keys) platform::pushkey(code);
-      }
-      return;
-    }
-    platform::memorydisplay().pumpevents(timeout_ms);
-  }
-  std::uint64_t millis() override { return platform::memorydisplay().millis(); }
-  void describe(const std::string& utf8) override { platform::memorydisplay().describe(utf8); }
-
-  std::deque<Input> inputs;
-  std::vector<Seen> seen;
-};
-
+// A step is taken only while no key is queued, so that each one meets the screen it is for;
+// with none left the memory display reports the wait that can never end.
 inline InputRun runwithinputs(std::uint16_t seed, const std::vector<Input>& inputs) {
-  InputDisplay display;
-  display.inputs.assign(inputs.begin(), inputs.end());
-  platform::setdisplay(&display);
-  platform::closedisplay();
-  platform::clearkeys();
-  platform::memorydisplay().reset();
-  platform::resetfarheap();
-  platform::sethotspots({});
-  const control::Operations program = seededprogram(seed);
-  InputRun run;
-  const char* argv[] = {"linesim"};
-  {
-    ExitCatcher catcher;
-    try {
-      control::runprogram(1, argv, program);
-    } catch (const ProgramEnded& ended) {
-      run.ended = ended.status == 0;
-    } catch (const platform::NoMoreKeys&) {
+  std::deque<Input> left(inputs.begin(), inputs.end());
+  std::vector<std::vector<platform::Hotspot>> tables;
+  std::vector<std::string> texts;
+  ProgramStart start;
+  start.seed = seed;
+  start.afterpresent = [&] {
+    tables.push_back(platform::hotspots());
+    texts.push_back(gfx::description());
+  };
+  start.input = [&] {
+    if (left.empty() || platform::keyqueued()) return false;
+    const Input in = left.front();
+    left.pop_front();
+    if (in.keys[0] == 0) {
+      platform::pointerpress(in.x, in.y);
+    } else {
+      for (int code : in.keys) platform::pushkey(code);
     }
-  }
-  run.seen = std::move(display.seen);
-  run.texts.assign(platform::memorydisplay().descriptions().begin(),
-                   platform::memorydisplay().descriptions().end());
+    return true;
+  };
+  const ProgramRun program = runprogram(start);
+  InputRun run;
+  for (std::size_t i = 0; i < program.frames.size(); ++i)
+    run.seen.push_back({program.frames[i], tables[i], texts[i]});
+  const auto& given = platform::memorydisplay().descriptions();
+  run.texts.assign(given.begin(), given.end());
   run.lasthotspots = platform::hotspots();
   run.lasttext = gfx::description();
-  platform::closedisplay();
-  platform::clearkeys();
-  platform::memorydisplay().reset();
-  platform::sethotspots({});
-  platform::setdisplay(nullptr);
-  gfx::maxx = gfx::maxy = 0;
+  run.ended = program.end == ProgramRun::End::exited && program.status == 0;
+  freshprocess();
   return run;
 }
 
