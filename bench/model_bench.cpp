@@ -180,13 +180,9 @@ void BM_experimentrecord(benchmark::State& state) {
   model::runexperiment(model::defaults, model::meanof4, runs);
   report::ExperimentRecords records(1);
   for (int n = 1; n < state.range(0); ++n) records.add(model::averages, runs);
-  for (auto _ : state) {
-    state.PauseTiming();
-    report::ExperimentRecords copy = records;
-    state.ResumeTiming();
-    benchmark::DoNotOptimize(copy.add(model::averages, runs));
-  }
+  // Each iteration adds one more: from n on, the records of n, n + 1, ... experiments.
+  for (auto _ : state) benchmark::DoNotOptimize(records.add(model::averages, runs).size());
 }
-BENCHMARK(BM_experimentrecord)->Arg(1)->Arg(100)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_experimentrecord)->Arg(1)->Arg(100)->Iterations(100)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -2,45 +2,16 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <limits>
 
+#include "report/decimal.h"
 #include "report/statistics.h"
 
 namespace report {
 
 namespace {
 
-// Through printf rather than std::to_chars, whose floating-point forms the browser build's
-// C++ library lacks. The fewest significant digits that read back to the same bits, written
-// fixed or in scientific notation, whichever is shorter (fixed on a tie), as to_chars does.
-template <class T>
-std::string shortest(T value) {
-  if (std::isinf(value)) return value < 0 ? "-inf" : "inf";
-  char text[400];
-  int digits = 1;
-  for (; digits < std::numeric_limits<T>::max_digits10; ++digits) {
-    std::snprintf(text, sizeof text, "%.*e", digits - 1, static_cast<double>(value));
-    const T back = sizeof(T) == sizeof(float) ? static_cast<T>(std::strtof(text, nullptr))
-                                              : static_cast<T>(std::strtod(text, nullptr));
-    if (back == value) break;
-  }
-  std::snprintf(text, sizeof text, "%.*e", digits - 1, static_cast<double>(value));
-  const std::string scientific = text;
-  // The same digits in fixed notation: as many decimals as the last digit needs.
-  const int exponent = value == 0 ? 0 : std::atoi(std::strchr(text, 'e') + 1);
-  std::snprintf(text, sizeof text, "%.*f", std::max(0, digits - 1 - exponent), static_cast<double>(value));
-  const std::string fixednotation = text;
-  return fixednotation.size() <= scientific.size() ? fixednotation : scientific;
-}
-
 std::string fixed(double value, int digits) {
-  if (std::isnan(value)) return "-";
-  char text[400];
-  std::snprintf(text, sizeof text, "%.*f", digits, value);
-  return text;
+  return std::isnan(value) ? "-" : fixeddecimal(value, digits);
 }
 
 // A number as each format writes it: JSON has no NaN, a CSV field is left empty.
@@ -112,10 +83,10 @@ constexpr std::size_t namewidth = 17;
 }  // namespace
 
 std::string exact(float value) {
-  return shortest(value);
+  return shortestdecimal(value);
 }
 std::string exact(double value) {
-  return std::isnan(value) ? "nan" : shortest(value);
+  return std::isnan(value) ? "nan" : shortestdecimal(value);
 }
 
 std::string screen(float value) {
@@ -318,14 +289,18 @@ ExperimentRecords::ExperimentRecords(std::uint16_t seed) : csv_(csvwithruns()), 
   escaped_ = head.substr(1, head.size() - 2);
 }
 
-std::string ExperimentRecords::add(const model::Averages& a, std::span<const model::RunRecord> runs) {
+const std::string& ExperimentRecords::add(const model::Averages& a,
+                                          std::span<const model::RunRecord> runs) {
   experiments_ += 1;
   const std::string rows = jsonstring(csv_.experiment({seed_, experiments_, a, runs}, experiments_ == 1));
   escaped_.append(rows, 1, rows.size() - 2);
   const Intervals i = intervalsof(runs, 0.95);
-  return "{\"experiment\":" + std::to_string(experiments_) + ",\"averages\":" +
-         jsonlist(valuesof(a), [](float v) { return exact(v); }) + ",\"halfwidths\":" +
-         jsonlist(i.halfwidth, jsonnumber) + ",\"csv\":\"" + escaped_ + "\"}";
+  record_ = "{\"experiment\":" + std::to_string(experiments_) + ",\"averages\":" +
+            jsonlist(valuesof(a), [](float v) { return exact(v); }) + ",\"halfwidths\":" +
+            jsonlist(i.halfwidth, jsonnumber) + ",\"csv\":\"";
+  record_ += escaped_;
+  record_ += "\"}";
+  return record_;
 }
 
 }  // namespace report

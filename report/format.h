@@ -86,14 +86,15 @@ class Document {
 class ExperimentRecords {
  public:
   explicit ExperimentRecords(std::uint16_t seed);
-  // The record after the next experiment (number 1, 2, ...).
-  std::string add(const model::Averages& a, std::span<const model::RunRecord> runs);
+  // The record after the next experiment (number 1, 2, ...); valid until the next add.
+  const std::string& add(const model::Averages& a, std::span<const model::RunRecord> runs);
 
  private:
   Document csv_;
   std::uint16_t seed_;
   int experiments_ = 0;
   std::string escaped_;  // the CSV so far, as a JSON string's inside
+  std::string record_;   // kept, so that its memory is taken once and not at each record
 };
 
 }  // namespace report
