@@ -25,14 +25,25 @@ EM_JS(void, linesim_pagedescribe, (const char* text), {
   if (page && typeof page.describe === "function") page.describe(UTF8ToString(text));
 });
 EM_JS(int, linesim_pagenextkey, (), { return Module["linesimpage"].nextkey(); });
-// Resolves when a key comes, when the page is shown again after being hidden, or after ms
-// milliseconds (never, for a negative ms).
 // A page without a table of experiments has no experiment().
 EM_JS(void, linesim_pageexperiment, (const char* json), {
   var page = Module["linesimpage"];
   if (page && typeof page.experiment === "function") page.experiment(UTF8ToString(json));
 });
-EM_ASYNC_JS(void, linesim_pagewait, (int ms), { await Module["linesimpage"].wait(ms); });
+// Returns when a key comes, when the page is shown again after being hidden, or after ms
+// milliseconds (never, for a negative ms). The program's end (exit) unwinds out of the
+// resumed wait; caught here, it reaches the browser as no uncaught exception or rejection.
+EM_JS(void, linesim_pagewait, (int ms), {
+  Asyncify.handleSleep(function(wakeUp) {
+    Module["linesimpage"].wait(ms).then(function() {
+      try {
+        wakeUp();
+      } catch (e) {
+        if (!(e instanceof ExitStatus)) throw e;
+      }
+    });
+  });
+});
 
 namespace {
 
