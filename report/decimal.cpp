@@ -43,9 +43,11 @@ std::string byprintf(T value, int mostdigits) {
   if (value == 0) return std::signbit(value) ? "-0" : "0";
   const bool negative = value < 0;
   const T magnitude = negative ? -value : value;
+  // The digits of the magnitude rounded to n of them, and its decimal exponent; true when
+  // they read back as the magnitude.
   std::string digits;
   int exponent = 0;
-  for (int n = 1; n <= mostdigits; ++n) {
+  auto roundtrips = [&](int n) {
     char text[64];
     std::snprintf(text, sizeof text, "%.*e", n - 1, static_cast<double>(magnitude));
     // d[.ddd]e±x, the point as the locale writes it.
@@ -56,7 +58,26 @@ std::string byprintf(T value, int mostdigits) {
     exponent = std::atoi(c + 1);
     // Digits and exponent alone read back the same in any locale: no point needed.
     const std::string plain = digits + "e" + std::to_string(exponent - (n - 1));
-    if (readback<T>(plain.c_str()) == magnitude) break;
+    return readback<T>(plain.c_str()) == magnitude;
+  };
+  // Each printf costs much where long double is done in software (WebAssembly). Values that
+  // read back as this one lie within the same distance on either side of it, and n + 1 digits
+  // are never farther from it than n, so once n digits do, so do more: the fewest are found by
+  // halving. At a power of two the values below lie half as far, and that no longer holds.
+  int exp2 = 0;
+  if (std::frexp(magnitude, &exp2) == T(0.5)) {
+    int n = 1;
+    while (!roundtrips(n) && n < mostdigits) ++n;
+  } else {
+    int low = 0, high = mostdigits;  // low digits do not read back, high do
+    while (high - low > 1) {
+      const int mid = (low + high) / 2;
+      if (roundtrips(mid))
+        high = mid;
+      else
+        low = mid;
+    }
+    roundtrips(high);
   }
   while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
 

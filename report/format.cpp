@@ -284,22 +284,20 @@ Settings csvwithruns() {
 
 }  // namespace
 
-ExperimentRecords::ExperimentRecords(std::uint16_t seed) : csv_(csvwithruns()), seed_(seed) {
-  const std::string head = jsonstring(csv_.begin(std::to_string(seed)));
-  escaped_ = head.substr(1, head.size() - 2);
-}
+ExperimentRecords::ExperimentRecords(std::uint16_t seed) : csv_(csvwithruns()), seed_(seed) {}
 
 const std::string& ExperimentRecords::add(const model::Averages& a,
                                           std::span<const model::RunRecord> runs) {
   experiments_ += 1;
-  const std::string rows = jsonstring(csv_.experiment({seed_, experiments_, a, runs}, experiments_ == 1));
-  escaped_.append(rows, 1, rows.size() - 2);
+  const bool first = experiments_ == 1;
+  const std::string rows = (first ? csv_.begin(std::to_string(seed_)) : std::string()) +
+                           csv_.experiment({seed_, experiments_, a, runs}, first);
   const Intervals i = intervalsof(runs, 0.95);
   record_ = "{\"experiment\":" + std::to_string(experiments_) + ",\"averages\":" +
             jsonlist(valuesof(a), [](float v) { return exact(v); }) + ",\"halfwidths\":" +
-            jsonlist(i.halfwidth, jsonnumber) + ",\"csv\":\"";
-  record_ += escaped_;
-  record_ += "\"}";
+            jsonlist(i.halfwidth, jsonnumber) + ",\"csvrows\":";
+  record_ += jsonstring(rows);
+  record_ += "}";
   return record_;
 }
 

@@ -80,9 +80,10 @@ class Document {
 };
 
 // What a page's table of experiments is handed after each experiment of one seed: its number,
-// averages and 95 % half-widths, and the whole CSV with per-run rows of the experiments so far,
-// as linesim-batch --format csv --per-run prints them. The CSV is kept escaped for JSON, so
-// that each record costs a copy of it and no more.
+// averages and 95 % half-widths, and the rows this experiment adds to the CSV with per-run rows
+// that linesim-batch --format csv --per-run prints for the seed (the header before the first
+// experiment's), for the page to append: a record that held the whole CSV so far would cost
+// each key more than the one before.
 class ExperimentRecords {
  public:
   explicit ExperimentRecords(std::uint16_t seed);
@@ -93,7 +94,6 @@ class ExperimentRecords {
   Document csv_;
   std::uint16_t seed_;
   int experiments_ = 0;
-  std::string escaped_;  // the CSV so far, as a JSON string's inside
   std::string record_;   // kept, so that its memory is taken once and not at each record
 };
 

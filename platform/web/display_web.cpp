@@ -16,8 +16,9 @@
 EM_JS(int, linesim_pageopen, (const char* title), {
   return Module["linesimpage"] && Module["linesimpage"].open(UTF8ToString(title)) ? 1 : 0;
 });
-EM_JS(void, linesim_pageshow, (const void* rgba, int size), {
-  Module["linesimpage"].show(HEAPU8.subarray(rgba, rgba + size));
+// The whole screen's bytes, of which rows top to top + rows - 1 are new.
+EM_JS(void, linesim_pageshow, (const void* rgba, int size, int top, int rows), {
+  Module["linesimpage"].show(HEAPU8.subarray(rgba, rgba + size), top, rows);
 });
 EM_JS(void, linesim_pageclose, (), { Module["linesimpage"].close(); });
 EM_JS(void, linesim_pagedescribe, (const char* text), {
@@ -123,6 +124,7 @@ void WebDisplay::close() {
   present();
   linesim_pageclose();
   open_ = false;
+  shownwhole_ = false;
 }
 
 void WebDisplay::present() {
@@ -136,9 +138,26 @@ void WebDisplay::present() {
     }
     return lut;
   }();
+  // A key changes a few rows of the screen: only the rows from the first that differs from
+  // what the canvas shows to the last are converted and put on it.
   static std::array<std::uint32_t, screenwidth * screenheight> pixels;
-  for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = rgba[framebuffer.pixels[i] & 15];
-  linesim_pageshow(pixels.data(), static_cast<int>(sizeof pixels));
+  static std::array<std::uint8_t, screenwidth * screenheight> shown;
+  const std::uint8_t* now = framebuffer.pixels.data();
+  auto same = [&](int y) {
+    return std::memcmp(now + y * screenwidth, shown.data() + y * screenwidth, screenwidth) == 0;
+  };
+  int top = 0, bottom = screenheight;
+  if (!shownwhole_) {
+    shownwhole_ = true;
+  } else {
+    while (top < bottom && same(top)) ++top;
+    while (bottom > top && same(bottom - 1)) --bottom;
+  }
+  const std::size_t from = static_cast<std::size_t>(top) * screenwidth;
+  const std::size_t to = static_cast<std::size_t>(bottom) * screenwidth;
+  for (std::size_t i = from; i < to; ++i) pixels[i] = rgba[now[i] & 15];
+  std::memcpy(shown.data() + from, now + from, to - from);
+  linesim_pageshow(pixels.data(), static_cast<int>(sizeof pixels), top, bottom - top);
 }
 
 bool WebDisplay::takekeys() {

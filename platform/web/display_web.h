@@ -3,10 +3,11 @@
 // thread until a key or the time comes (Asyncify), so that a page left alone costs nothing.
 //
 // The page (web/page.js) hands the module an object `linesimpage` with open(title),
-// show(rgba), close(), nextkey() and wait(ms), and optionally experiment(json) for its table
-// of experiments, and puts each key press through linesim_webkey; the page keeps full screen
-// and pictures of the screen for itself. When the object has describe(text), it is given the
-// screen's text in words each time it changes; a click or a tap on the canvas asks
+// show(rgba, top, rows) (the whole screen, of which those rows are new), close(), nextkey()
+// and wait(ms), and optionally experiment(json) for its table of experiments, and puts each
+// key press through linesim_webkey; the page keeps full screen and pictures of the screen for
+// itself. When the object has describe(text), it is given the screen's text in words each
+// time it changes; a click or a tap on the canvas asks
 // linesim_pointerkeys for the keys of that place.
 #pragma once
 
@@ -34,6 +35,8 @@ class WebDisplay : public Display {
   bool takekeys();
 
   bool open_ = false;
+  // The canvas shows the last presented screen whole (not so before the first present).
+  bool shownwhole_ = false;
   std::string described_;
 };
 

@@ -285,18 +285,21 @@ TEST(ExperimentRecord, AfterEachExperimentIsWhatTheBatchProgramPrintsForTheSeed)
       const Ended e = runbatch({"--seed", std::to_string(seed), "--experiments",
                                 std::to_string(experiments), "--format", "csv", "--per-run"});
       ASSERT_EQ(e.status, 0);
-      // The last experiment's mean and half-width rows.
-      std::string averages, halfwidths;
+      // The last experiment's mean and half-width rows, and the CSV's lines it adds (the
+      // header before the first experiment's).
+      std::string averages, halfwidths, added;
       for (const std::string& line : split(e.out, '\n')) {
         const auto row = split(line.substr(0, line.size() ? line.size() - 1 : 0), ',');
+        if (!line.empty() && row[0] == "seed" && experiments == 1) added += line + "\n";
         if (row.size() != 11 || row[1] != std::to_string(experiments)) continue;
+        added += line + "\n";
         std::string list;
         for (int i = 4; i < 11; ++i) list += (i > 4 ? "," : "") + row[i];
         if (row[2] == "mean") averages = "[" + list + "]";
         if (row[2] == "halfwidth(0.95)") halfwidths = "[" + list + "]";
       }
       EXPECT_EQ(record, "{\"experiment\":" + std::to_string(experiments) + ",\"averages\":" + averages +
-                            ",\"halfwidths\":" + halfwidths + ",\"csv\":" + jsonstring(e.out) + "}");
+                            ",\"halfwidths\":" + halfwidths + ",\"csvrows\":" + jsonstring(added) + "}");
     }
   }
 }

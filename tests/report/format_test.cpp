@@ -186,7 +186,7 @@ TEST(Format, TableAlignsTheFiguresUnderTheirHeads) {
   EXPECT_NE(lines[4].find("0.000"), std::string::npos);  // machine 2: no spread
 }
 
-TEST(Format, RecordsForThePageHoldTheWholeCsvSoFarInOneJsonString) {
+TEST(Format, RecordsForThePageHoldTheRowsEachExperimentAddsToTheCsvInOneJsonString) {
   report::Settings settings;
   settings.format = report::Format::csv;
   settings.perrun = true;
@@ -205,12 +205,11 @@ TEST(Format, RecordsForThePageHoldTheWholeCsvSoFarInOneJsonString) {
   std::string halfwidths;
   for (double h : i.halfwidth) halfwidths += (halfwidths.empty() ? "" : ",") + report::exact(h);
   EXPECT_EQ(first, "{\"experiment\":1,\"averages\":[2.25,3,0.25,90,60,61,120.5],\"halfwidths\":[" +
-                       halfwidths + "],\"csv\":\"" +
+                       halfwidths + "],\"csvrows\":\"" +
                        escaped(doc.begin("9") + doc.experiment({9, 1, fouraverages, fourruns}, true)) + "\"}");
   EXPECT_EQ(then, "{\"experiment\":2,\"averages\":[1,2,3,4,5,6,7.5],\"halfwidths\":[" + halfwidths +
-                      "],\"csv\":\"" +
-                      escaped(doc.begin("9") + doc.experiment({9, 1, fouraverages, fourruns}, true) +
-                              doc.experiment({9, 2, second, fourruns}, false)) + "\"}");
+                      "],\"csvrows\":\"" + escaped(doc.experiment({9, 2, second, fourruns}, false)) +
+                      "\"}");
   // Machines 2 and 4 and done3 have no spread.
   EXPECT_EQ(i.halfwidth[1], 0.0);
   EXPECT_NEAR(i.halfwidth[0], 3.182446 * std::sqrt(2.75 / 3) / 2, 1e-5);

@@ -30,7 +30,7 @@
   const width = canvas.width;
   const height = canvas.height;
   const context = canvas.getContext && canvas.getContext('2d', { alpha: false });
-  const image = context ? context.createImageData(width, height) : null;
+  let image = null;
 
   function fail(message) {
     failure.textContent = message;
@@ -213,9 +213,13 @@
       showing = true;
       return true;
     },
-    show: function (rgba) {
-      image.data.set(rgba);
-      context.putImageData(image, 0, 0);
+    // The module's own bytes are the picture, with no copy; only the new rows are put on the
+    // canvas. A grown memory is a new buffer, and takes a new picture over it.
+    show: function (rgba, top, rows) {
+      if (!image || image.data.buffer !== rgba.buffer || image.data.byteOffset !== rgba.byteOffset) {
+        image = new ImageData(new Uint8ClampedArray(rgba.buffer, rgba.byteOffset, width * height * 4), width, height);
+      }
+      if (rows > 0) context.putImageData(image, 0, 0, 0, top, width, rows);
       status.presents += 1;
       window.dispatchEvent(new Event('linesim:present'));
     },
@@ -229,7 +233,8 @@
       const first = String(text).split('\n').find(function (line) { return line.trim() !== ''; });
       canvas.setAttribute('aria-label', first ? 'Экран программы: ' + first.trim() : 'Экран программы linesim');
     },
-    // One experiment's record: {"experiment":N,"averages":[7],"halfwidths":[7],"csv":"..."}.
+    // One experiment's record: {"experiment":N,"averages":[7],"halfwidths":[7],"csvrows":"..."},
+    // the rows it adds to the CSV (the header before the first experiment's).
     experiment: function (json) {
       let record;
       try {
@@ -335,8 +340,9 @@
     }
     rows.appendChild(row);
     noexperiments.hidden = true;
-    if (typeof record.csv === 'string') {
-      csvtext = record.csv;
+    if (typeof record.csvrows === 'string') {
+      // A run of the program started again begins its CSV again.
+      csvtext = (record.experiment === 1 ? '' : csvtext) + record.csvrows;
       downloadcsv.disabled = false;
     }
   }
