@@ -2,7 +2,7 @@
 // Figures of the web page in Debian's Chromium, beside the native loop's: not a test.
 //
 //   node bench/web_figures.mjs [--site build-web/site] [--native build/bench/bench_loop]
-//                              [--keys 30] [--loads 5] [--idle 10] [--settle 1]
+//                              [--keys 30] [--loads 5] [--idle 10] [--settle 1] [--titlesettle 1]
 //
 // Needs the page (bash scripts/web.sh --no-serve) and the browser tests' packages
 // (cd tests/browser && npm ci). Prints one line per figure; see bench/README.md.
@@ -29,6 +29,8 @@ const nloads = Number(option('loads', 5));
 const idleseconds = Number(option('idle', 10));
 // Seconds each of them is shown before that, for the work of the key that brought it to end.
 const settleseconds = Number(option('settle', 1));
+// Seconds after the title's first frame before its wait is measured.
+const titlesettleseconds = Number(option('titlesettle', 1));
 
 const median = (xs) => {
   const s = [...xs].sort((a, b) => a - b);
@@ -151,8 +153,12 @@ async function main() {
     await openprogram(page, server.url, { seed: 12345 });
     await settled(page, 0);
     const browserpid = browser.process().pid;
-    await sleep(200);
-    const title = await idle(cdp, browserpid, 4.4);
+    // The title's 5 seconds run from its first frame: the wait is measured from titlesettle
+    // seconds after it (the end of the page's start: the service worker, the module's
+    // optimised compilation) to 0.4 s before its end.
+    const sincefirst = await page.evaluate(() => performance.now() - window.__fig.presents[0]);
+    await sleep(Math.max(0, titlesettleseconds * 1000 - sincefirst));
+    const title = await idle(cdp, browserpid, 5 - 0.4 - titlesettleseconds);
     const s = await status(page);
     if (s.presents !== 1) console.log(`(the title ended early: ${JSON.stringify(s)})`);
     await pressandsettle(page, ' ');

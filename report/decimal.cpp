@@ -64,10 +64,27 @@ std::string byprintf(T value, int mostdigits) {
   // read back as this one lie within the same distance on either side of it, and n + 1 digits
   // are never farther from it than n, so once n digits do, so do more: the fewest are found by
   // halving. At a power of two the values below lie half as far, and that no longer holds.
+  // There the n digits one up from the nearest may read back when the nearest, below, do not.
+  auto upreadsback = [&](int n) {
+    std::string up = digits;
+    std::size_t at = up.size();
+    while (at > 0 && up[at - 1] == '9') up[--at] = '0';
+    int upexponent = exponent;
+    if (at == 0) {
+      up = "1" + std::string(up.size() - 1, '0');
+      upexponent += 1;
+    } else {
+      up[at - 1] += 1;
+    }
+    if (readback<T>((up + "e" + std::to_string(upexponent - (n - 1))).c_str()) != magnitude) return false;
+    digits = up;
+    exponent = upexponent;
+    return true;
+  };
   int exp2 = 0;
   if (std::frexp(magnitude, &exp2) == T(0.5)) {
     int n = 1;
-    while (!roundtrips(n) && n < mostdigits) ++n;
+    while (!roundtrips(n) && !upreadsback(n) && n < mostdigits) ++n;
   } else {
     int low = 0, high = mostdigits;  // low digits do not read back, high do
     while (high - low > 1) {

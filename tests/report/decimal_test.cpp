@@ -64,6 +64,9 @@ TEST(Decimal, ThePrintfRouteIsToCharsText) {
       ASSERT_EQ(report::shortestdecimalbyprintf(d), tochars(d)) << d;
     }
   }
+  // Powers of two: the values that read back as one lie closer below it than above.
+  for (int e = -149; e <= 127; ++e) ASSERT_EQ(report::shortestdecimalbyprintf(std::ldexp(1.0f, e)), tochars(std::ldexp(1.0f, e))) << e;
+  for (int e = -1074; e <= 1023; ++e) ASSERT_EQ(report::shortestdecimalbyprintf(std::ldexp(1.0, e)), tochars(std::ldexp(1.0, e))) << e;
 #else
   GTEST_SKIP() << "this C++ library has no floating-point std::to_chars to hold the text against";
 #endif
