@@ -224,30 +224,24 @@
       window.dispatchEvent(new Event('linesim:present'));
     },
     close: function () {
+      catchup();
       showing = false;
     },
     // What the screen shows, in words: read out by screen readers, the first line also the
     // picture's name.
     describe: function (text) {
-      screentext.textContent = text;
-      const first = String(text).split('\n').find(function (line) { return line.trim() !== ''; });
-      canvas.setAttribute('aria-label', first ? 'Экран программы: ' + first.trim() : 'Экран программы linesim');
+      pendingtext = text;
     },
     // One experiment's record: {"experiment":N,"averages":[7],"halfwidths":[7],"csvrows":"..."},
     // the rows it adds to the CSV (the header before the first experiment's).
     experiment: function (json) {
-      let record;
-      try {
-        record = JSON.parse(json);
-      } catch (e) {
-        return;
-      }
-      addexperiment(record);
+      pendingrecords.push(json);
     },
     nextkey: function () {
       return keys.length ? keys.shift() : 0;
     },
     wait: function (ms) {
+      catchup();
       return new Promise(function (resolve) {
         if (keys.length) {
           resolve();
@@ -260,7 +254,29 @@
     },
   };
 
+  // The screen's text and the table's new rows go on the page when the program waits, after
+  // the frame: the picture that a key brings is not held up by them.
+  let pendingtext = null;
+  let pendingrecords = [];
+  function catchup() {
+    if (pendingtext !== null) {
+      const text = pendingtext;
+      pendingtext = null;
+      screentext.textContent = text;
+      const first = String(text).split('\n').find(function (line) { return line.trim() !== ''; });
+      canvas.setAttribute('aria-label', first ? 'Экран программы: ' + first.trim() : 'Экран программы linesim');
+    }
+    const records = pendingrecords;
+    pendingrecords = [];
+    for (const json of records) {
+      try {
+        addexperiment(JSON.parse(json));
+      } catch (e) {}
+    }
+  }
+
   function finished(code) {
+    catchup();
     module = null;
     showing = false;
     keys = [];
