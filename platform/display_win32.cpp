@@ -443,10 +443,13 @@ void Win32Display::drain() {
   while (hwnd_ != nullptr && PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
     TranslateMessage(&msg);
     DispatchMessageW(&msg);
-    if (quit_) {
-      quit_ = false;
-      requestquit();
-    }
+    if (quit_) break;
+  }
+  // A close sent from another thread is handled inside the PeekMessage that then finds
+  // nothing posted.
+  if (quit_) {
+    quit_ = false;
+    requestquit();
   }
 }
 
