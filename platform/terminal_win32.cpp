@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/terminal.h"
+#include "platform/terminal_win32.h"
 
 namespace platform {
 namespace {
@@ -80,6 +81,21 @@ bool keydown(const INPUT_RECORD& r) {
 
 }  // namespace
 
+bool consolekeywaiting(HANDLE in) {
+  INPUT_RECORD r[16];
+  INPUT_RECORD taken[16];
+  for (;;) {
+    DWORD got = 0;
+    if (!PeekConsoleInputW(in, r, 16, &got) || got == 0) return false;
+    DWORD before = 0;
+    while (before < got && !keydown(r[before])) ++before;
+    // Only what was looked at goes: records that came since stay behind it.
+    DWORD n = 0;
+    if (before > 0 && (!ReadConsoleInputW(in, taken, before, &n) || n == 0)) return false;
+    if (before < got) return true;
+  }
+}
+
 int terminalgetch() {
   Terminal& t = terminal();
   std::fflush(stdout);
@@ -105,15 +121,7 @@ int terminalgetch() {
 
 int terminalkbhit() {
   Terminal& t = terminal();
-  if (!t.inconsole) return 0;
-  INPUT_RECORD r[16];
-  DWORD got = 0;
-  if (!PeekConsoleInputW(t.in, r, 16, &got)) return 0;
-  for (DWORD i = 0; i < got; ++i)
-    if (keydown(r[i])) return 1;
-  // What is not a key would stand in front of the next one for good.
-  if (got > 0) FlushConsoleInputBuffer(t.in);
-  return 0;
+  return t.inconsole && consolekeywaiting(t.in) ? 1 : 0;
 }
 
 void terminalwrite(std::string_view utf8) {
