@@ -47,6 +47,11 @@ add_test(NAME win.win32 COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/windows/withx.sh
          ${CMAKE_CURRENT_SOURCE_DIR}/windows/wine.sh $<TARGET_FILE:test_win32> --gtest_brief=1)
 set_tests_properties(win.win32 PROPERTIES TIMEOUT 300 LABELS windows)
 
+# Starts a program as a double click does and reads the message box it shows.
+add_executable(startdetached windows/tools/startdetached.cpp)
+set_target_properties(startdetached PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+target_link_options(startdetached PRIVATE -municode)
+
 # The program end to end under Wine in Xvfb, with the Linux harness (tests/e2e/harness.py);
 # frames for cases without a golden picture come from the native build's expectedframe.
 set(LINESIM_EXPECTEDFRAME "" CACHE FILEPATH "The native build's expectedframe, for the e2e cases")
@@ -56,7 +61,7 @@ set(wine_script ${CMAKE_CURRENT_SOURCE_DIR}/windows/wine.sh)
 add_test(NAME win.e2e COMMAND ${LINESIM_PYTHON3} ${CMAKE_CURRENT_SOURCE_DIR}/windows/e2e/test_wine_e2e.py)
 set_tests_properties(win.e2e PROPERTIES
   TIMEOUT 300 SKIP_RETURN_CODE 77 LABELS "windows;e2e"
-  ENVIRONMENT "LINESIM_PROGRAM=$<TARGET_FILE:linesim>;LINESIM_WINE=${wine_script};LINESIM_EXPECTEDFRAME=${LINESIM_EXPECTEDFRAME};PYTHONPATH=${CMAKE_CURRENT_SOURCE_DIR}/e2e;PYTHONDONTWRITEBYTECODE=1")
+  ENVIRONMENT "LINESIM_PROGRAM=$<TARGET_FILE:linesim>;LINESIM_WINE=${wine_script};LINESIM_STARTDETACHED=$<TARGET_FILE:startdetached>;LINESIM_EXPECTEDFRAME=${LINESIM_EXPECTEDFRAME};PYTHONPATH=${CMAKE_CURRENT_SOURCE_DIR}/e2e;PYTHONDONTWRITEBYTECODE=1")
 
 # The installer's silent install and uninstall, in a Wine prefix of its own.
 # packaging/windows makes it, when makensis is there.

@@ -24,6 +24,11 @@ GOLDEN = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'g
 IDLE_LIMIT = 0.01
 IDLE_SECONDS = 3.0
 
+# What the program prints for an unknown argument, and for a bad seed.
+USAGE = ('\nПpи запуске пpогpаммы допустим следующий паpаметp:\n'
+         '   16 или /16 или -16  - для pаботы в pежиме VGA 16 цветов;\n')
+BADSEED = 'linesim: LINESIM_SEED="-1" is not a seed: give a whole number from 0 to 65535\n'
+
 
 def golden(name):
     return harness.readpng(os.path.join(GOLDEN, name + '.png'))
@@ -176,17 +181,46 @@ class WindowsProgram(unittest.TestCase):
         p = Wine(self.server, ('VGA',))
         self.addCleanup(p.__exit__, None, None, None)
         self.ends(p, 0, 30)
-        self.assertEqual(p.out.decode('utf-8'),
-                         '\nПpи запуске пpогpаммы допустим следующий паpаметp:\n'
-                         '   16 или /16 или -16  - для pаботы в pежиме VGA 16 цветов;\n')
+        self.assertEqual(p.out.decode('utf-8'), USAGE)
 
     def test_bad_seed_ends_with_status_2_and_its_line(self):
         p = Wine(self.server, (), seed='-1')
         self.addCleanup(p.__exit__, None, None, None)
         self.ends(p, 2, 30)
-        self.assertEqual(p.err.decode(),
-                         'linesim: LINESIM_SEED="-1" is not a seed: give a whole number from 0'
-                         ' to 65535\n')
+        self.assertEqual(p.err.decode(), BADSEED)
+
+
+@needsx
+class WithoutAConsole(unittest.TestCase):
+    """Started as a shortcut or a double click starts it: no console, no standard handles.
+    What the program would print comes in a message box (tests/windows/tools/startdetached)."""
+
+    @classmethod
+    def setUpClass(cls):
+        if missing() or not os.environ.get('LINESIM_STARTDETACHED'):
+            raise unittest.SkipTest('not set: ' + ', '.join(missing() or ['LINESIM_STARTDETACHED']))
+        cls.server = harness.XServer('1024x768x24').__enter__()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.server.__exit__(None, None, None)
+
+    def test_printed_text_shows_in_a_box_and_the_status_stays(self):
+        cases = [
+            ('the usage text', ('VGA',), None, USAGE, 0),
+            ('a bad seed', (), '-1', BADSEED, 2),
+        ]
+        for name, args, seed, text, status in cases:
+            with self.subTest(name):
+                env = dict(self.server.env)
+                if seed is not None:
+                    env['LINESIM_SEED'] = seed
+                got = subprocess.run(
+                    [WINE, os.environ['LINESIM_STARTDETACHED'], os.environ['LINESIM_PROGRAM'],
+                     *args], env=env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
+                    timeout=60, check=True).stdout.decode('utf-8').replace('\r\n', '\n')
+                self.assertEqual(got, 'title: linesim\ntext: %s\nstatus: %d\n'
+                                 % (text.strip('\n'), status))
 
 
 if __name__ == '__main__':
