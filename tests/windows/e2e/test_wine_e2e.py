@@ -53,16 +53,17 @@ def client(picture):
 
 
 class Wine(harness.Program):
-    """The program started through Wine's loader; its Windows process keeps the pid."""
+    """The program started through Wine's loader; its Windows process keeps the pid.
+    program: linesim.exe unless given (the console's linesim.com)."""
 
-    def __init__(self, server, args=(), seed=None):
+    def __init__(self, server, args=(), seed=None, program=None):
         env = dict(server.env)
         if seed is not None:
             env['LINESIM_SEED'] = str(seed)
         saved = harness.PROGRAM
         harness.PROGRAM = WINE
         try:
-            super().__init__(server, (os.environ['LINESIM_PROGRAM'], *args), env)
+            super().__init__(server, (program or os.environ['LINESIM_PROGRAM'], *args), env)
         finally:
             harness.PROGRAM = saved
 
@@ -188,6 +189,37 @@ class WindowsProgram(unittest.TestCase):
         self.addCleanup(p.__exit__, None, None, None)
         self.ends(p, 2, 30)
         self.assertEqual(p.err.decode(), BADSEED)
+
+    def test_the_console_launcher_passes_the_text_and_the_status_on(self):
+        # Shipped beside linesim.exe, where cmd finds it first.
+        launcher = os.path.splitext(os.environ['LINESIM_PROGRAM'])[0] + '.com'
+        self.assertTrue(os.path.isfile(launcher), 'no %s' % launcher)
+        cases = [
+            ('the usage text', ('VGA',), None, USAGE, '', 0),
+            ('the usage text, the rest ignored', ('/x', '16'), None, USAGE, '', 0),
+            ('a bad seed', ('16',), '-1', '', BADSEED, 2),
+        ]
+        for name, args, seed, out, err, status in cases:
+            with self.subTest(name):
+                p = Wine(self.server, args, seed, launcher)
+                self.addCleanup(p.__exit__, None, None, None)
+                self.ends(p, status, 30)
+                self.assertEqual((p.out.decode('utf-8'), p.err.decode('utf-8')), (out, err))
+        # It waits for the program's window to close. The window is linesim.exe's, a process
+        # of its own: found by its title.
+        p = Wine(self.server, (), 1, launcher)
+        self.addCleanup(p.__exit__, None, None, None)
+        deadline = time.monotonic() + 30
+        while not p.win and time.monotonic() < deadline:
+            p.win = self.server.xdotool('search', '--onlyvisible', '--name', '^linesim - 640')
+            time.sleep(0.1)
+        self.assertTrue(p.win, 'no window through linesim.com')
+        p.win = p.win.split()[-1]
+        self.server.xdotool('windowfocus', '--sync', p.win)
+        p.shows(golden('results-1'), 'the results of seed 1 through linesim.com')
+        self.assertIsNone(p.process.poll())
+        p.keys('alt+x')
+        self.ends(p)
 
 
 @needsx

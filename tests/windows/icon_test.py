@@ -1,0 +1,50 @@
+"""The Windows icon (build-win/packaging/windows/linesim.ico): each entry a PNG of 8-bit RGBA,
+as Windows reads PNG icons, with the size and the 32 bits per pixel its directory entry
+declares. An entry that says 32 bits over RGB data is drawn with red and blue swapped.
+
+    icon_test.py LINESIM.ico
+"""
+import struct
+import sys
+import unittest
+
+ICO = sys.argv.pop(1) if len(sys.argv) > 1 else ''
+
+COLOURTYPES = {0: 'grey', 2: 'RGB', 3: 'palette', 4: 'grey and alpha', 6: 'RGBA'}
+CHANNELS = {0: 1, 2: 3, 3: 1, 4: 2, 6: 4}
+
+
+def entries(data):
+    reserved, kind, count = struct.unpack_from('<HHH', data, 0)
+    if (reserved, kind) != (0, 1):
+        raise ValueError('not an icon file')
+    for i in range(count):
+        width, height, colours, _, planes, bits, size, offset = struct.unpack_from(
+            '<BBBBHHII', data, 6 + 16 * i)
+        yield {'width': width or 256, 'height': height or 256, 'colours': colours,
+               'planes': planes, 'bits': bits, 'data': data[offset:offset + size]}
+
+
+class Icon(unittest.TestCase):
+
+    def test_every_entry_is_an_rgba_png_of_its_declared_size_and_depth(self):
+        with open(ICO, 'rb') as f:
+            data = f.read()
+        sizes = []
+        for e in entries(data):
+            with self.subTest(size=e['width']):
+                png = e['data']
+                sizes.append(e['width'])
+                self.assertEqual(png[:8], b'\x89PNG\r\n\x1a\n')
+                self.assertEqual(png[12:16], b'IHDR')
+                width, height, depth, colourtype = struct.unpack('>IIBB', png[16:26])
+                self.assertEqual((width, height), (e['width'], e['height']))
+                self.assertEqual(COLOURTYPES.get(colourtype, colourtype), 'RGBA')
+                self.assertEqual(depth, 8)
+                self.assertEqual(e['bits'], depth * CHANNELS[colourtype])
+                self.assertEqual((e['planes'], e['colours']), (1, 0))
+        self.assertEqual(sizes, [16, 32, 48, 64, 128])
+
+
+if __name__ == '__main__':
+    unittest.main()
