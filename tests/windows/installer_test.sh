@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The installer under Wine, in a prefix of its own: a silent install for the current user
-# and one for all users each put linesim.exe, its uninstaller, the Start-menu entry and the
-# uninstall entry in place; the installed program starts; the silent uninstall removes them
-# all and leaves no folder behind.
+# and one for all users each put linesim.exe, linesim.com, its uninstaller, the Start-menu
+# entry and the uninstall entry (with the installed size) in place; the installed program
+# starts, directly and through linesim.com from cmd; the silent uninstall removes them all and
+# leaves no folder behind.
 #   installer_test.sh SETUP.exe WINE.sh PREFIX
 set -euo pipefail
 setup=$1 wine=$2
@@ -30,11 +31,25 @@ for mode in CurrentUser AllUsers; do
     AllUsers:*"/Program Files/linesim") ;;
     *) fail "$mode installed in $dir" ;;
   esac
-  for f in LICENSE.txt NOTICE.txt uninstall.exe; do [ -f "$dir/$f" ] || fail "no $f"; done
+  for f in linesim.com LICENSE.txt NOTICE.txt uninstall.exe; do [ -f "$dir/$f" ] || fail "no $f"; done
+  grep -q $'\r$' "$dir/LICENSE.txt" || fail "LICENSE.txt has no CRLF line ends"
   run reg query "$hive\\$uninstkey" /v UninstallString >/dev/null 2>&1 || fail "no uninstall entry in $hive"
+  # The size the entry gives, in KiB, is what the folder holds.
+  size=$(run reg query "$hive\\$uninstkey" /v EstimatedSize 2>/dev/null | tr -d '\r' |
+         awk '$1 == "EstimatedSize" {print $3}')
+  [ -n "$size" ] || fail "no EstimatedSize in the uninstall entry"
+  kib=$(( ($(cat "$dir"/* | wc -c) + 1023) / 1024 ))
+  [ $((size)) -ge $((kib - 8)) ] && [ $((size)) -le $((kib + 8)) ] ||
+    fail "EstimatedSize is $((size)) KiB, the folder holds $kib KiB"
+  echo "uninstall entry: EstimatedSize $((size)) KiB"
   # The installed program runs: an unknown argument gives its usage text, status 0.
   usage=$(run "$exe" VGA) || fail "the installed program ended with status $?"
   grep -q 'VGA 16' <<<"$usage" || fail "the installed program printed: $usage"
+  # From cmd, as `linesim`: linesim.com comes first, and its status is the program's.
+  # (cmd's own status is the last ERRORLEVEL: echo leaves it as it is.)
+  got=$(cd "$dir" && LINESIM_SEED=x run cmd /c "linesim 16 & echo status %ERRORLEVEL%" 2>&1 | tr -d '\r') || true
+  grep -q '^linesim: LINESIM_SEED="x" is not a seed' <<<"$got" && grep -q '^status 2$' <<<"$got" ||
+    fail "linesim from cmd gave: $got"
   # The uninstaller runs from a copy of itself in the temporary folder and returns at once.
   run "$(run winepath -w "$dir/uninstall.exe" 2>/dev/null | tr -d '\r')" /S /$mode
   for _ in $(seq 100); do [ -e "$dir" ] || break; sleep 0.2; done

@@ -63,10 +63,11 @@ set_tests_properties(win.e2e PROPERTIES
   TIMEOUT 300 SKIP_RETURN_CODE 77 LABELS "windows;e2e"
   ENVIRONMENT "LINESIM_PROGRAM=$<TARGET_FILE:linesim>;LINESIM_WINE=${wine_script};LINESIM_STARTDETACHED=$<TARGET_FILE:startdetached>;LINESIM_EXPECTEDFRAME=${LINESIM_EXPECTEDFRAME};PYTHONPATH=${CMAKE_CURRENT_SOURCE_DIR}/e2e;PYTHONDONTWRITEBYTECODE=1")
 
-# The icon in linesim.exe's resources.
-add_test(NAME win.icon COMMAND ${LINESIM_PYTHON3} ${CMAKE_CURRENT_SOURCE_DIR}/windows/icon_test.py
-         ${CMAKE_BINARY_DIR}/packaging/windows/linesim.ico)
-set_tests_properties(win.icon PROPERTIES TIMEOUT 60 LABELS windows)
+# The icon in linesim.exe's resources and the zip.
+add_test(NAME win.package COMMAND ${LINESIM_PYTHON3} ${CMAKE_CURRENT_SOURCE_DIR}/windows/package_test.py
+         ${CMAKE_BINARY_DIR}/packaging/windows/linesim.ico
+         ${CMAKE_BINARY_DIR}/linesim-${PROJECT_VERSION}-windows.zip)
+set_tests_properties(win.package PROPERTIES TIMEOUT 60 LABELS windows)
 
 # The installer's silent install and uninstall, in a Wine prefix of its own.
 # packaging/windows makes it, when makensis is there.

@@ -1,14 +1,22 @@
-"""The Windows icon (build-win/packaging/windows/linesim.ico): each entry a PNG of 8-bit RGBA,
-as Windows reads PNG icons, with the size and the 32 bits per pixel its directory entry
-declares. An entry that says 32 bits over RGB data is drawn with red and blue swapped.
+"""What a Windows user downloads, besides the installer (tests/windows/installer_test.sh).
 
-    icon_test.py LINESIM.ico
+The icon (build-win/packaging/windows/linesim.ico): each entry a PNG of 8-bit RGBA, as
+Windows reads PNG icons, with the size and the 32 bits per pixel its directory entry
+declares. An entry that says 32 bits over RGB data is drawn with red and blue swapped.
+The zip: the program, the console's linesim.com and the licence texts, these with
+Windows' line ends.
+
+    package_test.py LINESIM.ico LINESIM-VERSION-windows.zip
 """
+import os
 import struct
 import sys
 import unittest
+import zipfile
 
-ICO = sys.argv.pop(1) if len(sys.argv) > 1 else ''
+ICO, ZIP = (sys.argv[1:3] + ['', ''])[:2]
+del sys.argv[1:3]
+SOURCE = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..')
 
 COLOURTYPES = {0: 'grey', 2: 'RGB', 3: 'palette', 4: 'grey and alpha', 6: 'RGBA'}
 CHANNELS = {0: 1, 2: 3, 3: 1, 4: 2, 6: 4}
@@ -44,6 +52,27 @@ class Icon(unittest.TestCase):
                 self.assertEqual(e['bits'], depth * CHANNELS[colourtype])
                 self.assertEqual((e['planes'], e['colours']), (1, 0))
         self.assertEqual(sizes, [16, 32, 48, 64, 128])
+
+
+class Zip(unittest.TestCase):
+
+    def test_holds_both_programs_and_the_texts_with_crlf_line_ends(self):
+        with zipfile.ZipFile(ZIP) as z:
+            names = sorted(n for n in z.namelist() if not n.endswith('/'))
+            top = os.path.splitext(os.path.basename(ZIP))[0] + '/'
+            self.assertEqual(names, [top + n for n in
+                                     ('LICENSE.txt', 'NOTICE.txt', 'linesim.com', 'linesim.exe')])
+            for name, source in (('LICENSE.txt', 'LICENSE'),
+                                 ('NOTICE.txt', os.path.join('assets', 'fonts', 'NOTICE'))):
+                with self.subTest(name):
+                    text = z.read(top + name)
+                    with open(os.path.join(SOURCE, source), 'rb') as f:
+                        original = f.read()
+                    self.assertNotIn(b'\r', original)
+                    self.assertEqual(text, original.replace(b'\n', b'\r\n'))
+            for name in ('linesim.exe', 'linesim.com'):
+                with self.subTest(name):
+                    self.assertEqual(z.read(top + name)[:2], b'MZ')
 
 
 if __name__ == '__main__':
