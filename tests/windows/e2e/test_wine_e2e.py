@@ -8,6 +8,7 @@ Wine draws its own frame around the window when no window manager runs: the 640 
 client area is found inside it, the side and bottom borders being alike.
 """
 import os
+import signal
 import subprocess
 import tempfile
 import time
@@ -205,21 +206,29 @@ class WindowsProgram(unittest.TestCase):
                 self.addCleanup(p.__exit__, None, None, None)
                 self.ends(p, status, 30)
                 self.assertEqual((p.out.decode('utf-8'), p.err.decode('utf-8')), (out, err))
-        # It waits for the program's window to close. The window is linesim.exe's, a process
-        # of its own: found by its title.
-        p = Wine(self.server, (), 1, launcher)
-        self.addCleanup(p.__exit__, None, None, None)
-        deadline = time.monotonic() + 30
-        while not p.win and time.monotonic() < deadline:
-            p.win = self.server.xdotool('search', '--onlyvisible', '--name', '^linesim - 640')
-            time.sleep(0.1)
-        self.assertTrue(p.win, 'no window through linesim.com')
-        p.win = p.win.split()[-1]
-        self.server.xdotool('windowfocus', '--sync', p.win)
-        p.shows(golden('results-1'), 'the results of seed 1 through linesim.com')
-        self.assertIsNone(p.process.poll())
-        p.keys('alt+x')
-        self.ends(p)
+        # It waits for the program's window to close, and Ctrl-C in the console (Wine makes
+        # it of SIGINT) closes the window. The window is linesim.exe's, a process of its own:
+        # found by its title.
+        for end in ('alt+x', 'Ctrl-C'):
+            with self.subTest(end):
+                p = Wine(self.server, (), 1, launcher)
+                self.addCleanup(p.__exit__, None, None, None)
+                deadline = time.monotonic() + 30
+                while not p.win and time.monotonic() < deadline:
+                    p.win = self.server.xdotool('search', '--onlyvisible', '--name', '^linesim - 640')
+                    time.sleep(0.1)
+                self.assertTrue(p.win, 'no window through linesim.com')
+                p.win = p.win.split()[-1]
+                self.server.xdotool('windowfocus', '--sync', p.win)
+                p.shows(golden('results-1'), 'the results of seed 1 through linesim.com')
+                self.assertIsNone(p.process.poll())
+                if end == 'Ctrl-C':
+                    p.process.send_signal(signal.SIGINT)
+                else:
+                    p.keys(end)
+                self.ends(p)
+                self.assertEqual(self.server.xdotool('search', '--onlyvisible', '--name',
+                                                     '^linesim - 640'), '')
 
 
 @needsx
