@@ -17,7 +17,7 @@
 #include "gfx/startup.h"
 #include "model/productionline.h"
 #include "model/random.h"
-#include "platform/display_sdl.h"
+#include "platform/sdl/display_sdl.h"
 #include "platform/framebuffer.h"
 #include "screens/charts.h"
 #include "screens/results.h"

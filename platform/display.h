@@ -1,5 +1,6 @@
 // Where the screen is shown and where keys come from. The program has one display at a
-// time: the SDL window or the web page in the real program, the memory display in tests.
+// time: the SDL window, the web page or the Win32 window in the real program, the memory
+// display in tests.
 #pragma once
 
 #include <cstdint>
@@ -32,8 +33,9 @@ class Display {
   virtual unsigned pausegrain() { return 0; }
 };
 
-// The display of the real program. Each backend that can be the program's (the SDL window,
-// the web page) defines it in its own file; the program links one of them.
+// The display of the real program. Each backend that can be the program's (the SDL window in
+// sdl/, the web page in web/, the Win32 window in win32/) defines it in its own folder; the
+// program links the one the build chose.
 Display& programdisplay();
 
 // The display in use. Until one is set, the memory display.

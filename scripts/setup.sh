@@ -1,25 +1,50 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build and the tests need, when any is missing.
+# Installs the Debian packages one purpose needs, when any is missing:
+#   bash scripts/setup.sh run       building and starting the desktop program (scripts/run.sh)
+#   bash scripts/setup.sh web       building and serving the web page (scripts/web.sh)
+#   bash scripts/setup.sh windows   the Windows program, its installer and Wine (scripts/windows.sh)
+#   bash scripts/setup.sh test      everything the whole test suite needs (scripts/test.sh; the default)
+# As root it installs them with apt-get; as another user it prints the sudo line and fails.
 set -euo pipefail
+purpose="${1:-test}"
 
-packages=(
-  cmake g++ make pkg-config
-  libsdl2-dev libpng-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
-  python3 xvfb xdotool x11-apps faketime
-  dpkg-dev desktop-file-utils file
-  clang-14 libclang-rt-14-dev
-  chromium firefox-esr
-  emscripten
-  lintian appstream
-  g++-mingw-w64-x86-64-posix wine64 wine nsis
-)
-# The browser tests run under node with npm; a machine without them gets Debian's.
-command -v node >/dev/null || packages+=(nodejs)
-command -v npm >/dev/null || packages+=(npm)
+# The compiler and the build tools; SDL and libpng for the window and its pictures.
+run=(cmake g++ make pkg-config libsdl2-dev libpng-dev)
+# Debian's Emscripten brings its own node and Python, which serves the page.
+web=(cmake make emscripten python3)
+# The cross compiler, the installer maker and Wine; the build tools that run while it builds
+# (the font generator, the icon painter) are a native build of the same sources, hence the
+# desktop set. The build's own tests are configured too: GoogleTest's sources, and for
+# --test the X server and tools that the program's end-to-end cases drive.
+windows=("${run[@]}" g++-mingw-w64-x86-64-posix nsis wine64 wine python3
+         googletest xvfb xdotool x11-apps)
+# The whole suite: the above, the unit test and benchmark libraries, the fuzzers' clang, the
+# package checks, and the browsers for the page's tests.
+test=("${run[@]}" "${web[@]}" "${windows[@]}"
+      libgtest-dev libgmock-dev libbenchmark-dev
+      python3 xvfb xdotool x11-apps faketime
+      dpkg-dev desktop-file-utils file
+      clang-14 libclang-rt-14-dev
+      chromium firefox-esr
+      lintian appstream)
+
+case "$purpose" in
+  run) packages=("${run[@]}") ;;
+  web) packages=("${web[@]}") ;;
+  windows) packages=("${windows[@]}") ;;
+  test)
+    packages=("${test[@]}")
+    # The browser tests run under node with npm; a machine without them gets Debian's.
+    command -v node >/dev/null || packages+=(nodejs)
+    command -v npm >/dev/null || packages+=(npm)
+    ;;
+  *) echo "usage: bash scripts/setup.sh [run|web|windows|test]" >&2; exit 2 ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do
+  # Each once, though several sets name it.
+  case " ${missing[*]} " in *" $p "*) continue ;; esac
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
     missing+=("$p")
   fi
@@ -27,7 +52,7 @@ done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
 if [ "$(id -u)" -ne 0 ]; then
-  echo "linesim needs these Debian packages; install them with:" >&2
+  echo "linesim ($purpose) needs these Debian packages; install them with:" >&2
   echo "  sudo apt-get install ${missing[*]}" >&2
   exit 1
 fi

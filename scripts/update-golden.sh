@@ -3,7 +3,7 @@
 # picture that changed (git status) and check it by eye before committing it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j"$(nproc)" --target test_golden
+cmake --preset default >/dev/null
+cmake --build --preset default -j"$(nproc)" --target test_golden
 LINESIM_UPDATE_GOLDEN=1 build/tests/test_golden
 git status --short tests/golden

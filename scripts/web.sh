@@ -10,9 +10,9 @@ for arg in "$@"; do
     *) echo "usage: bash scripts/web.sh [--no-serve]" >&2; exit 2 ;;
   esac
 done
-bash scripts/setup.sh
-emcmake cmake -S . -B build-web -DLINESIM_TESTS=OFF >/dev/null
-cmake --build build-web -j"$(nproc)" --target linesim_page
+bash scripts/setup.sh web
+cmake --preset web >/dev/null
+cmake --build --preset web -j"$(nproc)"
 site=build-web/site
 echo "$site/index.html: $(stat -c %s "$site/index.html") bytes"
 [ "$serve" -eq 1 ] || exit 0

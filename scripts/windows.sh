@@ -16,16 +16,15 @@ for arg in "$@"; do
     *) args+=("$arg") ;;
   esac
 done
-bash scripts/setup.sh
-cmake -S . -B build-win -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
-  -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build-win -j"$(nproc)"
+bash scripts/setup.sh windows
+cmake --preset win >/dev/null
+cmake --build --preset win -j"$(nproc)"
 for f in build-win/linesim.exe build-win/linesim-*-windows.zip build-win/linesim-*-setup.exe; do
   echo "$f: $(stat -c %s "$f") bytes"
 done
 if [ "$test" -eq 1 ]; then
   echo "== Windows tests under Wine"
-  exec ctest --test-dir build-win -j"$(nproc)" --output-on-failure
+  exec ctest --preset win -j"$(nproc)"
 fi
 [ "$run" -eq 1 ] || exit 0
 if ! command -v wine >/dev/null && [ ! -x /usr/lib/wine/wine64 ]; then

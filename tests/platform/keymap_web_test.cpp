@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/keymap_web.h"
+#include "platform/web/keymap_web.h"
 
 namespace {
 

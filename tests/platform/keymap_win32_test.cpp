@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/keymap_win32.h"
+#include "platform/win32/keymap_win32.h"
 
 namespace {
 

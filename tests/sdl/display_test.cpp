@@ -15,7 +15,7 @@
 
 #include "platform/console.h"
 #include "platform/cp866.h"
-#include "platform/display_sdl.h"
+#include "platform/sdl/display_sdl.h"
 #include "platform/framebuffer.h"
 #include "platform/process.h"
 #include "tests/support/programend.h"

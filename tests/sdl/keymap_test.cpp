@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/keymap_sdl.h"
+#include "platform/sdl/keymap_sdl.h"
 
 namespace {
 

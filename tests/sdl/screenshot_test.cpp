@@ -1,5 +1,5 @@
 // Pictures of the screen: PNG files under names that never overwrite a file.
-#include "platform/screenshot.h"
+#include "platform/sdl/screenshot_libpng.h"
 
 #include <gtest/gtest.h>
 #include <png.h>

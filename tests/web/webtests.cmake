@@ -20,7 +20,7 @@ include(${CMAKE_CURRENT_SOURCE_DIR}/hosttests.cmake)
 # GoogleTest and every library between the exit and the test are built so here. The model
 # is left without: nothing is thrown through it.
 add_compile_options(-fexceptions)
-foreach(library linesim_platform linesim_fontdata linesim_gfx linesim_screens linesim_keyboard linesim_control)
+foreach(library linesim_platform linesim_keytranslation linesim_fontdata linesim_gfx linesim_screens linesim_keyboard linesim_control)
   if(TARGET ${library})
     target_compile_options(${library} PRIVATE -fexceptions)
   endif()
@@ -53,7 +53,7 @@ function(linesim_webtest layer)
 endfunction()
 
 linesim_webtest(model linesim_model)
-linesim_webtest(platform linesim_platform)
+linesim_webtest(platform linesim_platform linesim_keytranslation)
 linesim_webtest(gfx linesim_gfx)
 linesim_webtest(screens linesim_screens)
 linesim_webtest(control linesim_control linesim_screens)

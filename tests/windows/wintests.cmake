@@ -34,7 +34,7 @@ endfunction()
 set(wintest_filter_control --gtest_filter=-Program.ABadSeedEndsWithStatus2AndOneLineOnStandardErrorBeforeAnyGraphics)
 
 linesim_wintest(model linesim_model)
-linesim_wintest(platform linesim_platform)
+linesim_wintest(platform linesim_platform linesim_keytranslation)
 linesim_wintest(gfx linesim_gfx)
 linesim_wintest(screens linesim_screens)
 linesim_wintest(control linesim_control linesim_screens)

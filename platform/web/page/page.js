@@ -108,7 +108,7 @@
     }
   }
 
-  // What the display of the module asks of the page (platform/display_web.cpp).
+  // What the display of the module asks of the page (platform/web/display_web.cpp).
   const linesimpage = {
     open: function (title) {
       if (!context) {

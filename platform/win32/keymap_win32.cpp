@@ -1,4 +1,4 @@
-#include "platform/keymap_win32.h"
+#include "platform/win32/keymap_win32.h"
 
 #include <array>
 #include <utility>

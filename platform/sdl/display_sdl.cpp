@@ -1,4 +1,4 @@
-#include "platform/display_sdl.h"
+#include "platform/sdl/display_sdl.h"
 
 #include <SDL_syswm.h>
 
@@ -14,7 +14,7 @@
 #include "platform/cp866.h"
 #include "platform/framebuffer.h"
 #include "platform/process.h"
-#include "platform/screenshot.h"
+#include "platform/sdl/screenshot_libpng.h"
 
 namespace platform {
 namespace {

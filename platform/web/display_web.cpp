@@ -1,4 +1,4 @@
-#include "platform/display_web.h"
+#include "platform/web/display_web.h"
 
 #include <emscripten.h>
 
@@ -9,7 +9,7 @@
 #include "platform/console.h"
 #include "platform/cp866.h"
 #include "platform/framebuffer.h"
-#include "platform/keymap_web.h"
+#include "platform/web/keymap_web.h"
 
 // The page's side. Without a page (the module run by itself) no display can be opened.
 EM_JS(int, linesim_pageopen, (const char* title), {

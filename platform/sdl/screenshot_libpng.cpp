@@ -1,4 +1,4 @@
-#include "platform/screenshot.h"
+#include "platform/sdl/screenshot_libpng.h"
 
 #include <fcntl.h>
 #include <png.h>
@@ -13,9 +13,6 @@
 namespace platform {
 namespace {
 
-// Tried in turn; a directory with this many pictures is taken as full.
-constexpr int maxpictures = 99'999;
-
 struct PngErrors {
   std::string message;
 };
@@ -26,12 +23,6 @@ struct PngErrors {
 }
 
 void pngwarning(png_structp, png_const_charp) {}
-
-std::filesystem::path picturename(const std::filesystem::path& dir, int n) {
-  char name[32];
-  std::snprintf(name, sizeof name, "linesim-%03d.png", n);
-  return dir / name;
-}
 
 }  // namespace
 
@@ -76,24 +67,19 @@ bool writepng(std::FILE* file, const Framebuffer& fb, std::string& error) {
 }
 
 SavedPicture savescreenshot(const Framebuffer& fb, const std::filesystem::path& dir) {
-  SavedPicture result;
-  for (int n = 1; n <= maxpictures; ++n) {
-    const std::filesystem::path path = picturename(dir, n);
-    // O_EXCL: a name taken meanwhile by someone else is skipped, never written over.
+  return savenewpicture(dir, [&fb](const std::filesystem::path& path, std::string& why) {
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (fd < 0 && errno == EEXIST) continue;
     if (fd < 0) {
-      result.error = path.string() + ": " + std::strerror(errno);
-      return result;
+      why = std::strerror(errno);
+      return errno == EEXIST ? PictureWrite::taken : PictureWrite::failed;
     }
     std::FILE* file = ::fdopen(fd, "wb");
     if (file == nullptr) {
-      result.error = path.string() + ": " + std::strerror(errno);
+      why = std::strerror(errno);
       ::close(fd);
       ::unlink(path.c_str());
-      return result;
+      return PictureWrite::failed;
     }
-    std::string why;
     bool ok = writepng(file, fb, why);
     if (std::fclose(file) != 0 && ok) {
       ok = false;
@@ -101,15 +87,10 @@ SavedPicture savescreenshot(const Framebuffer& fb, const std::filesystem::path& 
     }
     if (!ok) {
       ::unlink(path.c_str());
-      result.error = path.string() + ": " + why;
-      return result;
+      return PictureWrite::failed;
     }
-    result.ok = true;
-    result.path = path;
-    return result;
-  }
-  result.error = (dir / "linesim-*.png").string() + ": all names are taken";
-  return result;
+    return PictureWrite::written;
+  });
 }
 
 }  // namespace platform

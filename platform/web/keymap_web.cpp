@@ -1,4 +1,4 @@
-#include "platform/keymap_web.h"
+#include "platform/web/keymap_web.h"
 
 #include <array>
 #include <utility>

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -18,7 +19,8 @@
 #include "platform/cp866.h"
 #include "platform/display.h"
 #include "platform/framebuffer.h"
-#include "platform/keymap_win32.h"
+#include "platform/picturename.h"
+#include "platform/win32/keymap_win32.h"
 #include "platform/placement.h"
 #include "platform/process.h"
 
@@ -38,10 +40,8 @@ static_assert(platform::vk::back == VK_BACK && platform::vk::tab == VK_TAB &&
 namespace platform {
 namespace {
 
-// Tried in turn; a folder with this many pictures is taken as full.
-constexpr int maxpictures = 99'999;
 constexpr wchar_t windowclass[] = L"linesim";
-// The icon in the program's resources (packaging/windows/linesim.rc).
+// The icon in the program's resources (resources/linesim.rc.in).
 constexpr int iconresource = 1;
 
 std::wstring widen(const std::string& utf8) {
@@ -133,27 +133,26 @@ bool encodepng(std::vector<std::uint8_t>& png, std::string& error) {
 bool savescreenshot(std::string& error) {
   std::vector<std::uint8_t> png;
   if (!encodepng(png, error)) return false;
-  for (int n = 1; n <= maxpictures; ++n) {
-    wchar_t name[32];
-    std::swprintf(name, 32, L"linesim-%03d.png", n);
-    const HANDLE file = CreateFileW(name, GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+  const SavedPicture saved = savenewpicture(".", [&png](const std::filesystem::path& path,
+                                                        std::string& why) {
+    const HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                     FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
-      if (GetLastError() == ERROR_FILE_EXISTS) continue;
-      error = "the file cannot be made";
-      return false;
+      if (GetLastError() == ERROR_FILE_EXISTS) return PictureWrite::taken;
+      why = "the file cannot be made";
+      return PictureWrite::failed;
     }
     DWORD written = 0;
     const bool ok = WriteFile(file, png.data(), static_cast<DWORD>(png.size()), &written,
                               nullptr) && written == png.size();
     const bool closed = CloseHandle(file) != 0;
-    if (ok && closed) return true;
-    DeleteFileW(name);
-    error = "the file cannot be written";
-    return false;
-  }
-  error = "no free name is left";
-  return false;
+    if (ok && closed) return PictureWrite::written;
+    DeleteFileW(path.c_str());
+    why = "the file cannot be written";
+    return PictureWrite::failed;
+  });
+  if (!saved.ok) error = saved.error;
+  return saved.ok;
 }
 
 WINDOWPLACEMENT makeplacement() {

@@ -1,4 +1,4 @@
-#include "platform/keymap_sdl.h"
+#include "platform/sdl/keymap_sdl.h"
 
 #include <array>
 #include <utility>

@@ -21,7 +21,7 @@
 
 #include "platform/display.h"
 #include "platform/framebuffer.h"
-#include "platform/keymap_sdl.h"
+#include "platform/sdl/keymap_sdl.h"
 #include "platform/placement.h"
 
 namespace platform {

@@ -1,5 +1,6 @@
-// Pictures of the screen: PrintScreen in the window saves the 640 x 480 screen as a PNG
-// file in the current directory, under a name that is new each time.
+// Pictures of the screen for the SDL window: PrintScreen saves the 640 x 480 screen as a PNG
+// file in the current directory, under a name that is new each time (picturename.h), written
+// by libpng through POSIX files.
 #pragma once
 
 #include <cstdio>
@@ -7,14 +8,9 @@
 #include <string>
 
 #include "platform/framebuffer.h"
+#include "platform/picturename.h"
 
 namespace platform {
-
-struct SavedPicture {
-  bool ok = false;
-  std::filesystem::path path;  // the file written
-  std::string error;           // why nothing was written
-};
 
 // Writes the screen to dir as linesim-001.png, linesim-002.png and so on: the first name
 // that no file has yet. An existing file is never overwritten, and a failed write leaves

@@ -1,0 +1,39 @@
+#include "platform/picturename.h"
+
+#include <cstdio>
+
+namespace platform {
+namespace {
+
+constexpr int maxpictures = 99'999;
+
+}  // namespace
+
+std::filesystem::path picturename(const std::filesystem::path& dir, int n) {
+  char name[32];
+  std::snprintf(name, sizeof name, "linesim-%03d.png", n);
+  return dir / name;
+}
+
+SavedPicture savenewpicture(const std::filesystem::path& dir, const PictureWriter& write) {
+  SavedPicture result;
+  for (int n = 1; n <= maxpictures; ++n) {
+    const std::filesystem::path path = picturename(dir, n);
+    std::string why;
+    switch (write(path, why)) {
+      case PictureWrite::taken:
+        continue;
+      case PictureWrite::written:
+        result.ok = true;
+        result.path = path;
+        return result;
+      case PictureWrite::failed:
+        result.error = path.string() + ": " + why;
+        return result;
+    }
+  }
+  result.error = (dir / "linesim-*.png").string() + ": all names are taken";
+  return result;
+}
+
+}  // namespace platform
