@@ -13,7 +13,7 @@
 #include <string>
 
 #include "platform/terminal.h"
-#include "platform/terminal_win32.h"
+#include "platform/win32/terminal_win32.h"
 
 namespace platform {
 namespace {

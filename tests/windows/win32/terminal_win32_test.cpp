@@ -1,6 +1,6 @@
 // The Windows console reader against a console of the test's own, filled with
 // WriteConsoleInput: what kbhit finds and what it leaves for getch.
-#include "platform/terminal_win32.h"
+#include "platform/win32/terminal_win32.h"
 
 #include <gtest/gtest.h>
 
