@@ -26,6 +26,16 @@ for mode in CurrentUser AllUsers; do
   [ -n "$exe" ] || fail "no linesim.exe after the install"
   dir=$(dirname "$exe")
   echo "installed in ${dir#$drive/}, Start menu: ${lnk#$drive/}"
+  # The shortcut starts the program in the Pictures folder: the user's own, or for all users
+  # the shared one, from which the program saves in each user's own (tests/windows/win32).
+  workdir=$(strings -el "$lnk" | grep -iE '^C:\\users\\[^\\]+\\Pictures$' || true)
+  owner=$(cut -d'\' -f3 <<<"$workdir" | tr 'A-Z' 'a-z')
+  case "$mode:$owner" in
+    CurrentUser:public | *:) fail "the shortcut starts in '$workdir'" ;;
+    CurrentUser:* | AllUsers:public) ;;
+    *) fail "the shortcut for all users starts in '$workdir'" ;;
+  esac
+  echo "shortcut's working folder: $workdir"
   case "$mode:$dir" in
     CurrentUser:*/users/*) ;;
     AllUsers:*"/Program Files/linesim") ;;
