@@ -3,7 +3,7 @@
 # and one for all users each put linesim.exe, linesim.com, its uninstaller, the Start-menu
 # entry and the uninstall entry (with the installed size) in place; the installed program
 # starts, directly and through linesim.com from cmd; the silent uninstall removes them all and
-# leaves no folder behind.
+# leaves no folder behind. Then the installer's pages in the system's language.
 #   installer_test.sh SETUP.exe WINE.sh PREFIX
 set -euo pipefail
 setup=$1 wine=$2
@@ -70,6 +70,26 @@ for mode in CurrentUser AllUsers; do
   echo "uninstalled: nothing left"
 done
 wineserver=$(command -v wineserver || echo /usr/lib/wine/wineserver64)
+
+# Its pages speak the system's language, Russian or else English: its window's title says
+# which. (Run in an X server of its own: tests/windows/withx.sh.)
+for want in 'ru_RU.UTF-8=Установка linesim ' 'en_US.UTF-8=linesim .* Setup' 'de_DE.UTF-8=linesim .* Setup'; do
+  lang=${want%%=*} pattern=${want#*=}
+  LANG=$lang LC_ALL=$lang run "$(run winepath -w "$setup" 2>/dev/null | tr -d '\r')" >/dev/null 2>&1 &
+  pid=$!
+  name=
+  for _ in $(seq 150); do
+    name=$(xdotool search --onlyvisible --name 'linesim' getwindowname 2>/dev/null | head -1 || true)
+    [ -n "$name" ] && break
+    sleep 0.2
+  done
+  kill "$pid" 2>/dev/null || true
+  WINEPREFIX=$LINESIM_WINEPREFIX "$wineserver" -k 2>/dev/null || true
+  wait "$pid" 2>/dev/null || true
+  grep -qE "^$pattern" <<<"$name" || fail "with $lang the installer's window is '$name'"
+  echo "with $lang: $name"
+done
+
 WINEPREFIX=$LINESIM_WINEPREFIX "$wineserver" -k 2>/dev/null || true
 rm -rf "$LINESIM_WINEPREFIX"
 echo "installer: all passed"

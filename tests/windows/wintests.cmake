@@ -73,7 +73,8 @@ set_tests_properties(win.package PROPERTIES TIMEOUT 60 LABELS windows)
 # packaging/windows makes it, when makensis is there.
 find_program(LINESIM_MAKENSIS makensis)
 if(LINESIM_MAKENSIS)
-  add_test(NAME win.installer COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/windows/installer_test.sh
+  add_test(NAME win.installer COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/windows/withx.sh
+           bash ${CMAKE_CURRENT_SOURCE_DIR}/windows/installer_test.sh
            ${CMAKE_BINARY_DIR}/linesim-${PROJECT_VERSION}-setup.exe ${wine_script}
            ${CMAKE_BINARY_DIR}/wineprefix-setup)
   set_tests_properties(win.installer PROPERTIES TIMEOUT 300 LABELS windows)
