@@ -39,13 +39,16 @@ linesim_wintest(gfx linesim_gfx)
 linesim_wintest(screens linesim_screens)
 linesim_wintest(control linesim_control linesim_screens)
 
-# The Windows display and console reader themselves, in an X server of their own.
+# The Windows display and console reader themselves, in an X server and a Wine prefix of
+# their own: windows of one prefix share its desktop, and these would take the keyboard
+# focus from the program that the e2e cases type into.
 add_executable(test_win32 windows/win32/display_win32_test.cpp windows/win32/terminal_win32_test.cpp)
 set_target_properties(test_win32 PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
 target_link_libraries(test_win32 PRIVATE linesim_platform_display gtest_main shell32 ole32)
 add_test(NAME win.win32 COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/windows/withx.sh
          ${CMAKE_CURRENT_SOURCE_DIR}/windows/wine.sh $<TARGET_FILE:test_win32> --gtest_brief=1)
-set_tests_properties(win.win32 PROPERTIES TIMEOUT 300 LABELS windows)
+set_tests_properties(win.win32 PROPERTIES TIMEOUT 300 LABELS windows
+  ENVIRONMENT LINESIM_WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix-win32)
 
 # Starts a program as a double click does and reads the message box it shows.
 add_executable(startdetached windows/tools/startdetached.cpp)
