@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "gfx/fonts.h"
 #include "gfx/graphics.h"
 #include "gfx/startup.h"
 #include "platform/display.h"
@@ -197,6 +198,18 @@ void seterror(int code, std::string_view file) {
 void resetdrivers() {
   drivers.clear();
   ensuredrivers();
+}
+
+void resetdevice() {
+  graphicsopen = false;
+  colourmask = 255;
+  resetdrawing();
+  resettext();
+  resetfonts();
+  resetdrivers();
+  seterror(grok);
+  maxx = 0;
+  maxy = 0;
 }
 
 // ----- Drawing -----

@@ -50,4 +50,9 @@ extern const DriverImage egavgaimage;   // EGAVGA 2.00: 16 colours
 // Forgets installed drivers and registered images: the library as a fresh process has it.
 void resetdrivers();
 
+// Everything the device holds as a fresh process has it: graphics closed without touching
+// the display, no drivers or font registered, the default settings, no error recorded,
+// maxx and maxy 0. For harnesses that run the program many times in one process.
+void resetdevice();
+
 }  // namespace gfx

@@ -64,6 +64,16 @@ void pushkey(int code) {
 void clearkeys() { keyqueue.clear(); }
 bool keyqueued() { return !keyqueue.empty(); }
 
+void resetconsole() {
+  keyqueue.clear();
+  justdelayed = false;
+  pausewatched = false;
+  watcheduntil = 0;
+  pauseend = 0;
+  pausereturn = 0;
+  lastlook = 0;
+}
+
 int getch() {
   justdelayed = false;
   if (!displayopen()) return keyqueue.empty() ? terminalgetch() : popkey();

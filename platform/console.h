@@ -21,6 +21,10 @@ void pushkey(int code);
 // Drops all queued key codes.
 void clearkeys();
 bool keyqueued();
+// The console as a fresh process has it: no keys queued, and no pause or look at the window
+// behind it that a pause or read to come would keep to. For harnesses that run the program
+// many times in one process.
+void resetconsole();
 
 // Writes code page 866 text to standard output, as UTF-8.
 void writeconsole(std::string_view text);

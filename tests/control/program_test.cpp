@@ -12,12 +12,13 @@
 #include "platform/console.h"
 #include "platform/display.h"
 #include "platform/display_memory.h"
+#include "platform/process.h"
+#include "tests/support/programrun.h"
 
 namespace {
 
 // The frame's calls, recorded; "run" also notes lastkey as the experiment starts.
 std::vector<std::string> calls;
-struct Finished {};
 int firstrandom = -1;
 
 void record(const std::string& what) {
@@ -45,17 +46,16 @@ const control::Operations recorder = {
     .finishwork =
         [] {
           record("finish");
-          throw Finished{};
+          platform::exitprogram(0);
         },
 };
+
+using testsupport::ProgramRun;
 
 class Program : public testing::Test {
  protected:
   void SetUp() override {
     unsetenv(control::seedvariable);
-    platform::closedisplay();
-    platform::clearkeys();
-    platform::memorydisplay().reset();
     calls.clear();
   }
   void TearDown() override {
@@ -63,17 +63,22 @@ class Program : public testing::Test {
     unsetenv(control::seedvariable);
   }
 
-  // Runs the program with these keys typed at once; it ends by finishwork or when the keys
-  // run out.
-  void run(std::vector<int> keys, std::vector<const char*> args = {"linesim"}) {
-    for (int k : keys) platform::memorydisplay().typekey(k);
-    try {
-      control::runprogram(static_cast<int>(args.size()), args.data(), recorder);
-      record("returned");
-    } catch (const Finished&) {
-    } catch (const platform::NoMoreKeys&) {
-      record("waiting");
-    }
+  // Runs the program's frame with these keys, a second apart (0: all typed at once) and
+  // seeded as it seeds itself. It ends by finishwork, by returning ("returned") or when the
+  // keys run out ("waiting").
+  ProgramRun run(std::vector<int> keys, std::vector<std::string> args = {},
+                 std::uint64_t keyspacing_ms = 1000) {
+    calls.clear();
+    testsupport::ProgramStart start;
+    start.seed = std::nullopt;
+    start.arguments = args;
+    start.keys = keys;
+    start.keyspacing_ms = keyspacing_ms;
+    start.operations = &recorder;
+    const ProgramRun r = testsupport::runprogram(start);
+    if (r.end == ProgramRun::End::returned) record("returned");
+    if (r.end == ProgramRun::End::waiting) record("waiting");
+    return r;
   }
 
   using Calls = std::vector<std::string>;
@@ -100,35 +105,31 @@ TEST_F(Program, EscOpensTheDialogAndADeclinedDialogClearsLastkey) {
 }
 
 TEST_F(Program, AltXEndsThroughFinishworkWithoutTheDialog) {
-  run({'b', altx, 'c'});
+  run({'b', altx, 'c'}, {}, 0);  // typed ahead: the last one is queued
   EXPECT_EQ(calls,
             (Calls{"init256", "font", "title", "run:0", "results", "run:98", "results", "finish"}));
   EXPECT_TRUE(platform::keyqueued()) << "the key after Alt-X is never read";
 }
 
 TEST_F(Program, KeysTypedDuringAnExperimentAreReadOnePerPass) {
-  platform::memorydisplay().typekey('1');
-  platform::memorydisplay().typekey('2');
-  platform::memorydisplay().typekey('3');
-  run({});
+  run({'1', '2', '3'}, {}, 0);
   EXPECT_EQ(calls, (Calls{"init256", "font", "title", "run:0", "results", "run:49", "results",
                           "run:50", "results", "run:51", "results", "waiting"}));
 }
 
 TEST_F(Program, FirstArgumentChoosesTheStartUp) {
   struct Case {
-    std::vector<const char*> args;
+    std::vector<std::string> args;
     const char* init;
     int svgamode;
   } cases[] = {
-      {{"linesim"}, "init256", 1},
-      {{"linesim", "16"}, "init16", 0},
-      {{"linesim", "/16"}, "init16", 0},
-      {{"linesim", "-16"}, "init16", 0},
-      {{"linesim", "16", "VGA"}, "init16", 0},
+      {{}, "init256", 1},
+      {{"16"}, "init16", 0},
+      {{"/16"}, "init16", 0},
+      {{"-16"}, "init16", 0},
+      {{"16", "VGA"}, "init16", 0},
   };
   for (const Case& c : cases) {
-    SetUp();
     run({altx}, c.args);
     ASSERT_FALSE(calls.empty());
     EXPECT_EQ(calls.front(), c.init) << c.args.size();
@@ -146,16 +147,11 @@ TEST_F(Program, OtherFirstArgumentsPrintTheUsageBeforeAnyGraphics) {
   EXPECT_EQ(std::string(control::usagetext[0]) + control::usagetext[1], usage)
       << "the usage text is code page 866";
   for (const char* arg : {"VGA", "", "16x", "--16", "/16 ", "1"}) {
-    SetUp();
     testing::internal::CaptureStdout();
-    int status = 0;
-    {
-      std::vector<const char*> args = {"linesim", arg, "16"};
-      status = control::runprogram(3, args.data(), recorder);
-    }
+    const ProgramRun r = run({}, {arg, "16"});
     std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(status, 0) << '"' << arg << '"';
-    EXPECT_TRUE(calls.empty()) << '"' << arg << "\" started " << calls.front();
+    EXPECT_EQ(r.status, 0) << '"' << arg << '"';
+    EXPECT_EQ(calls, Calls{"returned"}) << '"' << arg << '"';
     EXPECT_EQ(out.substr(0, 4), "\n\xD0\x9Fp") << "UTF-8 on standard output";
   }
 }
@@ -179,6 +175,18 @@ TEST(Seed, OnlyPlainDecimalsFrom0To65535AreSeeds) {
   } cases[] = {
       {"0", 0},
       {"1", 1},
+      {"2", 2},
+      {"3", 3},
+      {"4", 4},
+      {"5", 5},
+      {"6", 6},
+      {"7", 7},
+      {"8", 8},
+      {"9", 9},
+      {"12345", 12345},
+      {"6789", 6789},
+      {"09876", 9876},
+      {"59999", 59999},
       {"4242", 4242},
       {"65535", 65535},
       {"00042", 42},
@@ -227,7 +235,6 @@ TEST(Seed, TheErrorLineNamesTheVariableTheValueAndTheRange) {
 
 TEST_F(Program, TheSeedVariableTakesThePlaceOfTheClock) {
   for (std::uint16_t seed : {0, 4242, 65535}) {
-    SetUp();
     setenv(control::seedvariable, std::to_string(seed).c_str(), 1);
     run({altx});
     model::srand(seed);
@@ -238,21 +245,19 @@ TEST_F(Program, TheSeedVariableTakesThePlaceOfTheClock) {
 
 TEST_F(Program, ABadSeedEndsWithStatus2AndOneLineOnStandardErrorBeforeAnyGraphics) {
   for (const char* text : {"", "65536", "-1", "+4242", " 4242", "4242 ", "seed"}) {
-    SetUp();
     setenv(control::seedvariable, text, 1);
-    for (const char* arg : {static_cast<const char*>(nullptr), "16", "/16"}) {
-      calls.clear();
-      std::vector<const char*> args = {"linesim"};
-      if (arg != nullptr) args.push_back(arg);
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{}, std::vector<std::string>{"16"},
+          std::vector<std::string>{"/16"}}) {
       testing::internal::CaptureStdout();
       testing::internal::CaptureStderr();
-      const int status = control::runprogram(static_cast<int>(args.size()), args.data(), recorder);
+      const ProgramRun r = run({}, args);
       const std::string out = testing::internal::GetCapturedStdout();
       const std::string err = testing::internal::GetCapturedStderr();
-      EXPECT_EQ(status, 2) << '"' << text << '"';
+      EXPECT_EQ(r.status, 2) << '"' << text << '"';
       EXPECT_EQ(err, control::seederror(text));
       EXPECT_EQ(out, "");
-      EXPECT_TRUE(calls.empty()) << '"' << text << "\" started " << calls.front();
+      EXPECT_EQ(calls, Calls{"returned"}) << '"' << text << '"';
       EXPECT_FALSE(platform::displayopen());
     }
   }
@@ -260,18 +265,16 @@ TEST_F(Program, ABadSeedEndsWithStatus2AndOneLineOnStandardErrorBeforeAnyGraphic
 
 TEST_F(Program, AnArgumentOtherThan16GetsTheUsageTextWhateverTheSeed) {
   for (const char* text : {"4242", "bad", ""}) {
-    SetUp();
     setenv(control::seedvariable, text, 1);
-    std::vector<const char*> args = {"linesim", "VGA"};
     testing::internal::CaptureStdout();
     testing::internal::CaptureStderr();
-    const int status = control::runprogram(2, args.data(), recorder);
+    const ProgramRun r = run({}, {"VGA"});
     const std::string out = testing::internal::GetCapturedStdout();
     const std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(status, 0) << '"' << text << '"';
+    EXPECT_EQ(r.status, 0) << '"' << text << '"';
     EXPECT_EQ(out.substr(0, 4), "\n\xD0\x9Fp") << '"' << text << '"';
     EXPECT_EQ(err, "") << '"' << text << '"';
-    EXPECT_TRUE(calls.empty());
+    EXPECT_EQ(calls, Calls{"returned"});
   }
 }
 

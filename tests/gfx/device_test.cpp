@@ -11,12 +11,13 @@
 
 #include "gfx/graphics.h"
 #include "platform/framebuffer.h"
+#include "tests/support/frame.h"
 #include "tests/support/graphicstest.h"
 
 namespace {
 
 using platform::framebuffer;
-using Screen = decltype(platform::Framebuffer::pixels);
+using testsupport::Frame;
 
 constexpr int W = platform::screenwidth;
 constexpr int H = platform::screenheight;
@@ -115,7 +116,7 @@ TEST_F(Device, ThickLinesAreThreeParallelLines) {
     gfx::setcolor(9);
     gfx::setlinestyle(gfx::solidln, 0, gfx::normwidth);
     gfx::line(c.x1, c.y1, c.x2, c.y2);
-    const Screen thin = framebuffer.pixels;
+    const Frame thin = framebuffer.pixels;
     clear();
     gfx::setlinestyle(gfx::solidln, 0, gfx::thickwidth);
     gfx::line(c.x1, c.y1, c.x2, c.y2);
@@ -248,14 +249,14 @@ TEST_F(Floodfill, PatternFillDoesNotStopAtItsOwnBackgroundPixels) {
 }
 
 TEST_F(Floodfill, SeedOnTheBorderOrOffTheScreenFillsNothing) {
-  const Screen before = framebuffer.pixels;
+  const Frame before = framebuffer.pixels;
   gfx::setfillstyle(gfx::solidfill, 3);
   gfx::floodfill(100, 100, 12);
   gfx::floodfill(-1, 200, 12);
   gfx::floodfill(W, 200, 12);
   gfx::floodfill(200, H, 12);
   gfx::floodfill(INT_MIN, INT_MAX, 12);
-  EXPECT_TRUE(framebuffer.pixels == before);
+  EXPECT_TRUE(testsupport::samepicture(framebuffer.pixels, before));
 }
 
 TEST_F(Device, FloodfillOfAnOpenScreenReachesEveryPixel) {
@@ -329,7 +330,7 @@ TEST_F(Device, CurrentPositionSaturatesInsteadOfWrapping) {
 TEST_F(Device, GetimageAndPutimageCopyPixelForPixelWithinTheStatedSize) {
   for (int y = 0; y < 40; ++y)
     for (int x = 0; x < 60; ++x) gfx::putpixel(200 + x, 100 + y, (x * 7 + y * 3) % 16);
-  const Screen drawn = framebuffer.pixels;
+  const Frame drawn = framebuffer.pixels;
   const unsigned size = gfx::imagesize(200, 100, 259, 139);
   ASSERT_GE(size, 60u * 40u);
   std::vector<unsigned char> buffer(size + 64, 0xCD);
@@ -337,7 +338,7 @@ TEST_F(Device, GetimageAndPutimageCopyPixelForPixelWithinTheStatedSize) {
   for (std::size_t i = size; i < buffer.size(); ++i) ASSERT_EQ(buffer[i], 0xCD) << "written past";
   clear();
   gfx::putimage(200, 100, buffer.data(), gfx::copyput);
-  EXPECT_TRUE(framebuffer.pixels == drawn);
+  EXPECT_TRUE(testsupport::samepicture(framebuffer.pixels, drawn));
   // Elsewhere, it is the same picture, and copy overwrites what was there.
   framebuffer.pixels.fill(9);
   gfx::putimage(10, 300, buffer.data(), gfx::copyput);

@@ -17,7 +17,6 @@
 #include "platform/cp866.h"
 #include "platform/framebuffer.h"
 #include "tests/support/graphicstest.h"
-#include "tests/support/screenpicture.h"
 
 namespace {
 
@@ -285,42 +284,20 @@ TEST_F(StrokedText, UnregisteredFontFallsBackToTheBitmapFont) {
   EXPECT_EQ(draw(100, 100, "H").height(), 25);
 }
 
-// The title's three headings, for a reader to look at.
-TEST_F(StrokedText, TitleHeadingsPicture) {
-  framebuffer.pixels.fill(0);
-  setfillstyle(solidfill, 7);
-  bar(50, 100, 588, 378);
-  settextjustify(centertext, centertext);
-  setusercharsize(7, 10, 6, 10);
-  setcolor(8);
-  outtextxy(323, 163, "Курсовая pабота по"_cp866);
-  setcolor(15);
-  outtextxy(319, 159, "Курсовая pабота по"_cp866);
-  setusercharsize(8, 10, 8, 10);
-  for (auto [text, y] :
-       {std::pair{"ИМИТАЦИОННОМУ"_cp866, 199}, std::pair{"МОДЕЛИРОВАНИЮ СИСТЕМ"_cp866, 232}}) {
-    setcolor(8);
-    outtextxy(323, y + 4, text);
-    setcolor(14);
-    outtextxy(319, y, text);
+// The Latin letters, digits and signs: each has ink of its own, and only the space is blank.
+TEST_F(StrokedText, EveryPrintableAsciiCharacterHasItsOwnGlyph) {
+  std::vector<std::vector<std::uint8_t>> seen;
+  for (int code = 33; code <= 126; ++code) {
+    const char text[2] = {static_cast<char>(code), '\0'};
+    const Ink k = draw(100, 100, text);
+    EXPECT_GT(k.count, 2) << static_cast<char>(code);
+    EXPECT_GT(textwidth(text), 2) << static_cast<char>(code);
+    std::vector<std::uint8_t> picture(framebuffer.pixels.begin(), framebuffer.pixels.end());
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), picture), 0) << static_cast<char>(code);
+    seen.push_back(std::move(picture));
   }
-  setusercharsize(1, 1, 1, 1);
-  setcolor(1);
-  outtextxy(319, 300, "Hpа ЙйИи ЭэЕе Жж Щщ Ъъ Ыы Ьь Юю Яя"_cp866);
-  testsupport::savepicture("fonts_title_headings");
-
-  // Every letter at 1:1.
-  framebuffer.pixels.fill(7);
-  settextjustify(lefttext, toptext);
-  setcolor(0);
-  outtextxy(10, 10, "АБВГДЕЖЗИЙКЛМНОП"_cp866);
-  outtextxy(10, 50, "РСТУФХЦЧШЩЪЫЬЭЮЯ"_cp866);
-  outtextxy(10, 90, "абвгдежзийклмноп"_cp866);
-  outtextxy(10, 130, "рстуфхцчшщъыьэюя"_cp866);
-  outtextxy(10, 170, "ABCDEFGHIJKLMNOPQRSTUVWXYZ");
-  outtextxy(10, 210, "abcdefghijklmnopqrstuvwxyz");
-  outtextxy(10, 250, "0123456789 !\"#$%&'()*+,-./:;<=>?@[\\]^_`{|}~");
-  testsupport::savepicture("fonts_all_letters");
+  EXPECT_EQ(draw(100, 100, " ").count, 0);
+  EXPECT_GT(textwidth(" "), 2) << "a space still moves the text on";
 }
 
 }  // namespace

@@ -10,13 +10,15 @@
 #include "gfx/graphics.h"
 #include "platform/cp866.h"
 #include "platform/framebuffer.h"
+#include "tests/support/frame.h"
 #include "tests/support/graphicstest.h"
 #include "tests/support/screenpicture.h"
+#include "tests/support/textink.h"
 
 namespace {
 
 using platform::framebuffer;
-using Screen = decltype(platform::Framebuffer::pixels);
+using testsupport::Frame;
 
 constexpr int W = platform::screenwidth;
 constexpr int H = platform::screenheight;
@@ -118,11 +120,11 @@ TEST_F(Panels, LeavesTheFillSolidInTheFillColourAndTheColourAsFound) {
 }
 
 TEST_F(Panels, PanelsFarOffTheScreenDrawNothingAndDoNotOverflow) {
-  const Screen before = framebuffer.pixels;
+  const Frame before = framebuffer.pixels;
   gfx::drawpanel(INT_MAX - 5, INT_MAX - 5, INT_MAX, INT_MAX, 1, 0, 3);
   gfx::drawpanel(INT_MIN, INT_MIN, 100, 100, 1, 1, 3);
   gfx::drawpanel(-1000, 100, 500, 10, 1, 0, 2);
-  EXPECT_TRUE(framebuffer.pixels == before);
+  EXPECT_TRUE(testsupport::samepicture(framebuffer.pixels, before));
 }
 
 // The panel as the ring rule draws it, every ring one by one.
@@ -171,51 +173,40 @@ TEST_F(Panels, BordersDeeperThanTheScreen) {
     gfx::setlinestyle(gfx::solidln, 0, c.thickness);
     framebuffer.pixels.fill(5);
     ringbyring(c.x, c.y, c.w, c.h, 7, c.style, c.depth);
-    const Screen expected = framebuffer.pixels;
+    const Frame expected = framebuffer.pixels;
     EXPECT_LT(std::count(expected.begin(), expected.end(), 5), W * H) << "something shows";
     framebuffer.pixels.fill(5);
     gfx::drawpanel(c.x, c.y, c.w, c.h, 7, c.style, c.depth);
-    EXPECT_TRUE(framebuffer.pixels == expected);
+    EXPECT_TRUE(testsupport::samepicture(framebuffer.pixels, expected));
   }
   gfx::setlinestyle(gfx::solidln, 0, gfx::normwidth);
 }
 
-TEST_F(Panels, APictureOfPanels) {
+// Panels side by side and embossed texts under them, as the screens put them: each panel
+// keeps its own rings and fill. The picture is for a reader to open.
+TEST_F(Panels, PanelsSideBySideLeaveEachOtherAlone) {
+  struct Panel {
+    int x, y, w, h, fill, style, depth;
+  };
+  const Panel panels[] = {
+      {20, 20, 180, 120, 9, 0, 1},   {220, 20, 180, 120, 9, 1, 1},  {420, 20, 180, 120, 3, 0, 4},
+      {20, 170, 180, 120, 3, 1, 4},  {220, 170, 180, 120, 14, 2, 4}, {420, 170, 180, 120, 7, 1, 3},
+  };
   framebuffer.pixels.fill(7);
-  gfx::drawpanel(0, 0, W, H, 7, 1, 2);
-  gfx::drawpanel(20, 20, 180, 120, 9, 0, 1);
-  gfx::drawpanel(220, 20, 180, 120, 9, 1, 1);
-  gfx::drawpanel(420, 20, 180, 120, 3, 0, 4);
-  gfx::drawpanel(20, 170, 180, 120, 3, 1, 4);
-  gfx::drawpanel(220, 170, 180, 120, 14, 2, 4);
-  gfx::drawpanel(420, 170, 180, 120, 7, 1, 3);
-  gfx::drawpanel(440, 190, 140, 80, 7, 0, 3);
+  for (const Panel& p : panels) gfx::drawpanel(p.x, p.y, p.w, p.h, p.fill, p.style, p.depth);
   gfx::settextjustify(gfx::lefttext, gfx::toptext);
   gfx::embosstext(40, 330, "Курсовая pабота"_cp866, 14, 1, 1);
   gfx::embosstext(40, 360, "Engraved, dark"_cp866, 1, 0, 1);
-  gfx::embosstext(40, 390, "Raised, dark"_cp866, 1, 1, 1);
   gfx::embosstext(300, 330, "Engraved, light"_cp866, 15, 0, 1);
   gfx::embosstext(300, 360, "Конец pаботы!"_cp866, 12, 1, 2);
-  const std::string path = testsupport::savepicture("panels");
-  EXPECT_FALSE(path.empty());
-  expectpanel(20, 170, 180, 120, 3, 1, 4, 7);
+  EXPECT_TRUE(testsupport::savepicture("panels"));
+  for (const Panel& p : panels) {
+    SCOPED_TRACE(testing::Message() << "panel at " << p.x << ", " << p.y);
+    expectpanel(p.x, p.y, p.w, p.h, p.fill, p.style, p.depth, 7);
+  }
 }
 
 // --- Embossed text ---
-
-// The pixels the text covers when drawn alone at (x, y), as a mask of the screen.
-std::vector<bool> textmask(int x, int y, const char* text) {
-  const Screen saved = framebuffer.pixels;
-  const int colour = gfx::getcolor();
-  framebuffer.pixels.fill(0);
-  gfx::setcolor(1);
-  gfx::outtextxy(x, y, text);
-  std::vector<bool> mask(W * H);
-  for (int i = 0; i < W * H; ++i) mask[i] = framebuffer.pixels[i] == 1;
-  framebuffer.pixels = saved;
-  gfx::setcolor(colour);
-  return mask;
-}
 
 TEST_F(Panels, EmbossedTextIsOneCopyUnderTheText) {
   struct Case {
@@ -230,7 +221,7 @@ TEST_F(Panels, EmbossedTextIsOneCopyUnderTheText) {
   };
   const char* text = "Да Hет 20"_cp866;
   const int x = 200, y = 200;
-  const std::vector<bool> own = textmask(x, y, text);
+  const std::vector<bool> own = testsupport::textink(x, y, text);
   ASSERT_GT(std::count(own.begin(), own.end(), true), 20) << "the font draws nothing";
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message()
@@ -240,7 +231,7 @@ TEST_F(Panels, EmbossedTextIsOneCopyUnderTheText) {
     gfx::embosstext(x, y, text, c.colour, c.raised, c.offset);
     EXPECT_EQ(gfx::getcolor(), 13);
     const int d = c.dx * c.offset;
-    const std::vector<bool> copy = textmask(x + d, y + d, text);
+    const std::vector<bool> copy = testsupport::textink(x + d, y + d, text);
     for (int i = 0; i < W * H; ++i) {
       const int expected = own[i] ? (c.colour & 255) : copy[i] ? c.copy : 5;
       ASSERT_EQ(framebuffer.pixels[i], expected) << "pixel " << i % W << "," << i / W;

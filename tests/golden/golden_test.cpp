@@ -10,21 +10,21 @@
 
 #include <cstdint>
 #include <cstdlib>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "control/keyboard.h"
 #include "control/program.h"
+#include "gfx/graphics.h"
+#include "model/random.h"
 #include "platform/console.h"
-#include "platform/display.h"
 #include "platform/display_memory.h"
 #include "platform/farheap.h"
 #include "platform/framebuffer.h"
-#include "tests/screens/framerecorder.h"
-#include "tests/support/programend.h"
+#include "screens/charts.h"
+#include "tests/support/frame.h"
+#include "tests/support/programrun.h"
 #include "tests/support/screenpicture.h"
-#include "tests/support/seededprogram.h"
 
 namespace {
 
@@ -34,56 +34,15 @@ using control::keyesc;
 using control::keyf1;
 using control::keyright;
 using testsupport::Frame;
+using testsupport::GraphicsMode;
+using testsupport::ProgramRun;
 
-// What stood on the screen at each wait for a key, and the screen as the program ended.
-struct ProgramRun {
-  std::vector<Frame> frames;
-  Frame last{};
-  bool ended = false;
-};
-
-// Runs the whole program with these keys, the clock's seed replaced by `seed`.
 ProgramRun runprogram(bool vga16, std::uint16_t seed, const std::vector<int>& keys) {
-  testsupport::FrameRecorder recorder;
-  platform::setdisplay(&recorder);
-  platform::closedisplay();
-  platform::clearkeys();
-  platform::memorydisplay().reset();
-  platform::resetfarheap();
-  testsupport::typekeysapart(keys);
-  const control::Operations program = testsupport::seededprogram(seed);
-
-  ProgramRun run;
-  const char* argv[] = {"linesim", "16"};
-  {
-    testsupport::ExitCatcher catcher;
-    try {
-      control::runprogram(vga16 ? 2 : 1, argv, program);
-    } catch (const testsupport::ProgramEnded& ended) {
-      run.ended = ended.status == 0;
-    } catch (const platform::NoMoreKeys&) {
-    }
-  }
-  run.frames = recorder.frames;
-  run.last = platform::framebuffer.pixels;
-  platform::closedisplay();
-  platform::clearkeys();
-  platform::memorydisplay().reset();
-  platform::setdisplay(nullptr);
-  gfx::maxx = gfx::maxy = 0;
-  return run;
-}
-
-const char* colourname(int c) {
-  static const char* const names[16] = {
-      "black",    "blue",         "green",       "cyan",     "red",       "magenta",
-      "brown",    "light grey",   "dark grey",   "light blue", "light green", "light cyan",
-      "light red", "light magenta", "yellow",     "white"};
-  return c >= 0 && c < 16 ? names[c] : "not a palette colour";
-}
-
-std::string describe(int c) {
-  return std::to_string(c) + " (" + colourname(c) + ")";
+  testsupport::ProgramStart start;
+  start.seed = seed;
+  start.mode = vga16 ? GraphicsMode::vga16 : GraphicsMode::svga256;
+  start.keys = keys;
+  return testsupport::runprogram(start);
 }
 
 const std::string goldendir = LINESIM_GOLDEN_DIR;
@@ -102,26 +61,16 @@ bool updating() {
   if (std::string error = testsupport::readframe(path, expected); !error.empty())
     return ::testing::AssertionFailure() << error << " (LINESIM_UPDATE_GOLDEN=1 makes it)";
 
-  int wrong = 0;
-  std::ostringstream first;
-  for (int y = 0; y < platform::screenheight; ++y)
-    for (int x = 0; x < platform::screenwidth; ++x) {
-      const std::size_t i = static_cast<std::size_t>(y) * platform::screenwidth + x;
-      if (actual[i] == expected[i]) continue;
-      if (wrong++ < 8)
-        first << "\n  (" << x << ", " << y << "): " << describe(actual[i]) << " instead of "
-              << describe(expected[i]);
-    }
-  if (wrong == 0) return ::testing::AssertionSuccess();
+  ::testing::AssertionResult same = testsupport::samepicture(actual, expected);
+  if (same) return same;
 
   const std::string got = faultdir + "/" + label + "-got.png";
   const std::string diff = faultdir + "/" + label + "-difference.png";
   testsupport::writeframe(got, actual);
   testsupport::writedifference(diff, actual, expected);
   return ::testing::AssertionFailure()
-         << label << ": " << wrong << (wrong == 1 ? " pixel differs" : " pixels differ")
-         << " from " << path << (wrong == 1 ? ":" : "; the first:")
-         << first.str() << "\n  frame got: " << got << "\n  difference (light magenta): " << diff;
+         << label << " against " << path << ": " << same.message() << "\n  frame got: " << got
+         << "\n  difference (light magenta): " << diff;
 }
 
 struct Case {
@@ -153,7 +102,8 @@ TEST(GoldenFrames, EveryScreenIsItsPicturePixelForPixelInBothModes) {
       const std::string label = std::string(c.name) + (vga16 ? "-vga16" : "-svga256");
       SCOPED_TRACE(label);
       const ProgramRun run = runprogram(vga16, c.seed, c.keys);
-      ASSERT_TRUE(run.ended) << "the program did not end through finishwork";
+      ASSERT_EQ(run.end, ProgramRun::End::exited) << "the program did not end through finishwork";
+      ASSERT_EQ(run.status, 0);
       ASSERT_EQ(static_cast<int>(run.frames.size()), c.frames) << "frames shown";
       const Frame& frame = c.frame < 0 ? run.last : run.frames[static_cast<std::size_t>(c.frame)];
       if (updating() && !vga16) {
@@ -190,6 +140,34 @@ TEST(GoldenFrames, AMismatchIsCountedLocatedAndDrawn) {
   Frame got{};
   ASSERT_EQ(testsupport::readframe(faultdir + "/selfcheck-got.png", got), "");
   EXPECT_EQ(got, moved);
+}
+
+}  // namespace
+
+namespace {
+
+// Whatever an earlier test left in the process, a run starts as a new process would: here a
+// tiny far heap, a display that refuses to open, a key typed ahead, a moved sequence, the
+// loop's last key, drawing settings and graphics left open.
+TEST(GoldenFrames, ARunStartsAfreshWhateverTheProcessHeld) {
+  if (updating()) GTEST_SKIP() << "writing the pictures";
+  testsupport::runprogram({});  // graphics opened and left waiting at the results
+  platform::setfarheapsize(16);
+  platform::memorydisplay().refuseopen(true);
+  platform::pushkey(keyesc);
+  model::srand(77);
+  control::lastkey = keyesc;
+  control::svgamode = 0;
+  gfx::setcolor(4);
+  gfx::setfillstyle(gfx::solidfill, 9);
+  gfx::settextjustify(gfx::centertext, gfx::centertext);
+  screens::hist[500] = 99;
+  const ProgramRun run = runprogram(false, 1, {anykey, keyesc, keyright, keyaltx});
+  ASSERT_EQ(run.end, ProgramRun::End::exited);
+  ASSERT_EQ(run.frames.size(), 4u);
+  EXPECT_TRUE(matchesgolden(run.frames[0], "title", "afresh-title"));
+  EXPECT_TRUE(matchesgolden(run.frames[2], "dialog-yes-1", "afresh-dialog"));
+  EXPECT_TRUE(matchesgolden(run.frames[3], "dialog-no-1", "afresh-dialog-no"));
 }
 
 }  // namespace

@@ -209,3 +209,86 @@ TEST(Extended, ExactCasesOfTheVariates) {
 }
 
 }  // namespace
+
+namespace {
+
+std::uint32_t floatbits(float f) {
+  std::uint32_t u;
+  std::memcpy(&u, &f, sizeof u);
+  return u;
+}
+
+// The bottom and the top of the float range, and the double's subnormals going in: each
+// row a value and the IEEE single it must round to (nearest, ties to even), as bits.
+TEST(Extended, SmallestAndLargestValuesRoundToTheRightFloat) {
+  struct Row {
+    const char* what;
+    Extended value;
+    std::uint32_t bits;
+  };
+  const Extended two(2.0);
+  const Row rows[] = {
+      {"smallest subnormal, 2^-149", Extended(0x1p-149), 0x00000001},
+      {"-2^-149", Extended(-0x1p-149), 0x80000001},
+      {"half of it, a tie: to 0", Extended(0x1p-150), 0x00000000},
+      {"-2^-150: to -0", Extended(-0x1p-150), 0x80000000},
+      {"just above half of it", Extended(0x1.0000000000001p-150), 0x00000001},
+      {"a quarter of it", Extended(0x1p-151), 0x00000000},
+      {"3 * 2^-150, a tie: to 2 units", Extended(0x1.8p-149), 0x00000002},
+      {"5 * 2^-150, a tie: to 2 units", Extended(0x1.4p-148), 0x00000002},
+      {"2^-140", Extended(0x1p-140), 0x00000200},
+      {"largest subnormal", Extended(0x0.fffffep-126), 0x007FFFFF},
+      {"halfway to the smallest normal: up", Extended(0x1.ffffffp-127), 0x00800000},
+      {"smallest normal, 2^-126", Extended(0x1p-126), 0x00800000},
+      {"below it by a quarter unit", Extended(0x1p-126) - Extended(0x1p-151), 0x00800000},
+      {"below it by three quarters", Extended(0x1p-126) - Extended(0x1.8p-150), 0x007FFFFF},
+      {"smallest normal less the smallest subnormal", Extended(0x1p-126) - Extended(0x1p-149),
+       0x007FFFFF},
+      {"2^-149 / 2, a tie: to 0", Extended(0x1p-149) / two, 0x00000000},
+      {"3 * 2^-149 / 2, a tie: to 2 units", Extended(0x1.8p-148) / two, 0x00000002},
+      {"2^-75 squared is 2^-150: to 0", Extended(0x1p-75) * Extended(0x1p-75), 0x00000000},
+      {"2^-74 * 2^-75", Extended(0x1p-74) * Extended(0x1p-75), 0x00000001},
+      {"a double subnormal: to 0", Extended(0x1p-1074), 0x00000000},
+      {"-(a double subnormal): to -0", Extended(-0x1p-1074), 0x80000000},
+      {"largest float", Extended(0x1.fffffep127), 0x7F7FFFFF},
+      {"largest float and a bit under half a unit", Extended(0x1.fffffefffffffp127), 0x7F7FFFFF},
+      {"largest float and half a unit: overflows", Extended(0x1.ffffffp127), 0x7F800000},
+      {"2^128: overflows", Extended(0x1p128), 0x7F800000},
+      {"1.5 * 2^128: overflows", Extended(0x1.8p128), 0x7F800000},
+      {"2^1023: overflows", Extended(0x1p1023), 0x7F800000},
+      {"-2^128", Extended(-0x1p128), 0xFF800000},
+  };
+  for (const Row& r : rows)
+    EXPECT_EQ(floatbits(r.value.tofloat()), r.bits) << r.what << ": 0x" << std::hex
+                                                    << floatbits(r.value.tofloat());
+}
+
+// A double taken in exactly: the significand with its top bit set, the exponent to match.
+TEST(Extended, DoublesAtTheBottomOfTheirRangeAreTakenInExactly) {
+  struct Row {
+    const char* what;
+    double value;
+    std::uint64_t significand;
+    int exponent;
+  };
+  const Row rows[] = {
+      {"smallest subnormal, 2^-1074", 0x1p-1074, 1ull << 63, -1074 - 63},
+      {"2^-1073", 0x1p-1073, 1ull << 63, -1073 - 63},
+      {"3 * 2^-1074", 0x1.8p-1073, 3ull << 62, -1073 - 63},
+      {"largest subnormal", 0x0.fffffffffffffp-1022, 0xFFFFFFFFFFFFF000ull, -1022 - 64},
+      {"smallest normal, 2^-1022", 0x1p-1022, 1ull << 63, -1022 - 63},
+      {"smallest normal and a unit", 0x1.0000000000001p-1022, (1ull << 63) | (1ull << 11),
+       -1022 - 63},
+      {"largest double", 0x1.fffffffffffffp1023, 0xFFFFFFFFFFFFF800ull, 1023 - 63},
+  };
+  for (const Row& r : rows) {
+    for (const bool negative : {false, true}) {
+      const Extended x(negative ? -r.value : r.value);
+      EXPECT_EQ(x.significand(), r.significand) << r.what;
+      EXPECT_EQ(x.exponent(), r.exponent) << r.what;
+      EXPECT_EQ(x.negative(), negative) << r.what;
+    }
+  }
+}
+
+}  // namespace

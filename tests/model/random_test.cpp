@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -115,17 +116,31 @@ TEST(Exponential, NeverNegativeAndBounded) {
   }
 }
 
-TEST(MeanOf4, IsTheSinglePrecisionMeanOfTheNextFourUniforms) {
-  for (std::uint16_t seed : {3, 500, 65535}) {
-    model::srand(seed);
-    float sum = 0.0f;
-    for (int i = 0; i < 4; ++i) sum = sum + model::uniform(-8.0f, 8.0f);
-    float fromuniforms = sum / 4;
-    float next = model::uniform(0.0f, 1.0f);
+// Each row a seed and a range: the mean is that of the four uniforms the seed's next four
+// numbers give, worked out exactly here and allowed the float's rounding of the four sums;
+// the number after them is the next call's.
+TEST(MeanOf4, IsTheMeanOfTheNextFourUniformsAndTakesNoMore) {
+  struct Row {
+    std::uint16_t seed;
+    float a, b;
+  };
+  const Row rows[] = {{3, -8.0f, 8.0f},   {500, -8.0f, 8.0f},  {65535, -8.0f, 8.0f},
+                      {1, -5.0f, 5.0f},   {4242, -5.0f, 5.0f}, {7, -2.0f, 2.0f},
+                      {12345, 0.0f, 200.0f}, {0, 0.0f, 200.0f}};
+  for (const Row& row : rows) {
+    model::srand(row.seed);
+    int raw[5];
+    for (int& r : raw) r = model::rand();
+    double exact = 0.0;
+    for (int i = 0; i < 4; ++i)
+      exact += (double{row.a} + raw[i] / 32767.0 * (double{row.b} - double{row.a})) / 4.0;
+    const float top = std::max(std::fabs(row.a), std::fabs(row.b));
+    const double ulp = std::nextafter(top, 2 * top) - top;
 
-    model::srand(seed);
-    EXPECT_EQ(model::meanof4(-8.0f, 8.0f), fromuniforms);
-    EXPECT_EQ(model::uniform(0.0f, 1.0f), next) << "meanof4 must take exactly four numbers";
+    model::srand(row.seed);
+    const float m = model::meanof4(row.a, row.b);
+    EXPECT_NEAR(m, exact, 2 * ulp) << "seed " << row.seed << " on [" << row.a << ", " << row.b << "]";
+    EXPECT_EQ(model::rand(), raw[4]) << "seed " << row.seed << ": four numbers, no more";
   }
 }
 

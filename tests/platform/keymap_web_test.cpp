@@ -126,6 +126,33 @@ TEST(WebKeymap, PressesBecomeTheWindowsKeyCodes) {
   }
 }
 
+// Shift changes what a letter key types, which the key's text says; under Ctrl or Alt the
+// code is the letter's or the key's own, whatever the case.
+TEST(WebKeymap, ShiftOnLetters) {
+  const std::vector<Case> cases = {
+      {"Shift-A", press("KeyA", "A", shift), 'A', false},
+      {"Shift-Z", press("KeyZ", "Z", shift), 'Z', false},
+      {"Shift-M", press("KeyM", "M", shift), 'M', false},
+      {"Shift with CapsLock types small", press("KeyA", "a", shift), 'a', false},
+      {"CapsLock alone types capitals", press("KeyZ", "Z"), 'Z', false},
+      {"Shift-Cyrillic A", press("KeyF", "А", shift), 0x80, false},
+      {"Shift-Cyrillic Ya", press("KeyZ", "Я", shift), 0x9F, false},
+      {"Shift-Cyrillic er", press("KeyH", "Р", shift), 0x90, false},
+      {"Ctrl-Shift-A", press("KeyA", "A", ctrl | shift), 1, true},
+      {"Ctrl-Shift-Z", press("KeyZ", "Z", ctrl | shift), 26, true},
+      {"Ctrl-Shift, AZERTY A at Q", press("KeyQ", "A", ctrl | shift), 1, true},
+      {"Ctrl-Shift, Cyrillic layout", press("KeyZ", "Я", ctrl | shift), 26, true},
+      {"Alt-Shift-A", press("KeyA", "A", alt | shift), ext(30), false},
+      {"Alt-Shift-Z", press("KeyZ", "Z", alt | shift), ext(44), false},
+      {"Alt-Shift-X", press("KeyX", "X", alt | shift), ext(45), false},
+  };
+  for (const Case& c : cases) {
+    const platform::WebKeyResult r = platform::translatewebkey(c.press);
+    EXPECT_EQ(r.code, c.code) << c.name;
+    EXPECT_EQ(r.passon, c.passon) << c.name;
+  }
+}
+
 TEST(WebKeymap, WindowKeysActOnceAndGiveNoCode) {
   struct WindowCase {
     std::string name;

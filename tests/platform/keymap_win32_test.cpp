@@ -110,6 +110,82 @@ TEST(Win32Keymap, PressesAndTheirCharactersGiveOneCodeEach) {
   }
 }
 
+// The cursor block and the keypad share their virtual keys; the extended flag tells the
+// separate keys from the keypad's. The separate keys keep their codes under NumLock.
+TEST(Win32Keymap, SeparateCursorKeysAndTheKeypadsAreToldApartByTheExtendedFlag) {
+  struct Row {
+    const char* name;
+    unsigned vkey, scan;
+    int alone, withctrl, withalt;  // BIOS scan codes
+  };
+  const Row rows[] = {
+      {"Home", vk::home, 0x47, 71, 119, 151},      {"Up", vk::up, 0x48, 72, 141, 152},
+      {"PgUp", vk::pageup, 0x49, 73, 132, 153},    {"Left", vk::left, 0x4B, 75, 115, 155},
+      {"Right", vk::right, 0x4D, 77, 116, 157},    {"End", vk::end, 0x4F, 79, 117, 159},
+      {"Down", vk::down, 0x50, 80, 145, 160},      {"PgDn", vk::pagedown, 0x51, 81, 118, 161},
+      {"Ins", vk::insert, 0x52, 82, 146, 162},     {"Del", vk::del, 0x53, 83, 147, 163},
+  };
+  for (const Row& r : rows) {
+    struct Press {
+      std::string name;
+      int mods;
+      std::vector<int> codes;
+    };
+    const std::vector<Press> presses = {
+        {r.name, extended, {ext(r.alone)}},
+        {std::string("Ctrl-") + r.name, extended | ctrl, {ext(r.withctrl)}},
+        {std::string("Alt-") + r.name, extended | alt, {ext(r.withalt)}},
+        {r.name + std::string(", NumLock on"), extended | numlock, {ext(r.alone)}},
+        {std::string("keypad ") + r.name, none, {ext(r.alone)}},
+        {std::string("Ctrl-keypad ") + r.name, ctrl, {ext(r.withctrl)}},
+        {std::string("Alt-keypad ") + r.name, alt, {ext(r.withalt)}},
+    };
+    for (const Press& p : presses) {
+      Win32KeyTranslator t;
+      std::vector<int> out;
+      WindowKey w = WindowKey::none;
+      t.keydown(press(r.vkey, r.scan, p.mods), out, w);
+      EXPECT_EQ(out, p.codes) << p.name;
+      EXPECT_EQ(w, WindowKey::none) << p.name;
+    }
+  }
+}
+
+// A press that gives no code of its own leaves its character to WM_CHAR, unless Ctrl or
+// Alt is held; one that gives a code never types its character as well.
+TEST(Win32Keymap, CtrlAndAltDropTheTypedCharacterShiftAndNumLockDoNot) {
+  struct Row {
+    const char* name;
+    Win32KeyPress press;
+    unsigned unit;
+    std::vector<int> codes;
+  };
+  const Row rows[] = {
+      {"b", press('B', 0x30), 'b', {'b'}},
+      {"Shift-B", press('B', 0x30, shift), 'B', {'B'}},
+      {"Shift-2", press('2', 0x03, shift), '@', {'@'}},
+      {"keypad 7 with NumLock", press(vk::numpad0 + 7, 0x47, numlock), '7', {'7'}},
+      {"Shift-Cyrillic Ya", press('Z', 0x2C, shift), 0x042F, {0x9F}},
+      {"Ctrl-2", press('2', 0x03, ctrl), '2', {}},
+      {"Ctrl-bracket", press(0xDB, 0x1A, ctrl), 0x1B, {}},
+      {"Ctrl-Shift-2", press('2', 0x03, ctrl | shift), '@', {}},
+      {"Alt-comma", press(0xBC, 0x33, alt), ',', {}},
+      {"Alt-Shift-comma", press(0xBC, 0x33, alt | shift), '<', {}},
+      {"Alt-X and its x", press('X', 0x2D, alt), 'x', {ext(45)}},
+      {"Ctrl-A and its 0x01", press('A', 0x1E, ctrl), 1, {1}},
+      {"Esc and its 27", press(vk::escape, 0x01), 27, {27}},
+      {"Shift-Tab and its 9", press(vk::tab, 0x0F, shift), 9, {ext(15)}},
+  };
+  for (const Row& r : rows) {
+    Win32KeyTranslator t;
+    std::vector<int> out;
+    WindowKey w = WindowKey::none;
+    t.keydown(r.press, out, w);
+    t.character(r.unit, out);
+    EXPECT_EQ(out, r.codes) << r.name;
+  }
+}
+
 // One translator through a stream of presses, as a window gets them: a dropped character
 // must not take the next key's with it.
 TEST(Win32Keymap, AStreamOfPressesLosesAndDoublesNothing) {

@@ -28,6 +28,7 @@ class Pacing : public testing::Test {
  protected:
   void SetUp() override {
     platform::closedisplay();
+    platform::resetconsole();
     platform::setdisplay(&late);
     ASSERT_TRUE(platform::opendisplay("pacing"));
   }
@@ -52,7 +53,6 @@ TEST_F(Pacing, PausesInARowKeepToTheirSumThoughEachWaitOvershoots) {
 TEST_F(Pacing, PausesThatFellDueDuringAStalledWaitAreNotWaitedAgain) {
   // A page's timers while it is hidden, or a stopped process: one wait of the title's
   // 5000 pauses ends a second late. The title still stands 5 seconds, not 6.
-  late.work(1000);  // long after any earlier pause
   const std::uint64_t start = late.millis();
   late.stall = 1000;
   for (int i = 0; i < 5000; ++i) {

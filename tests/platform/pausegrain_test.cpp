@@ -29,10 +29,7 @@ class GrainDisplay : public platform::Display {
   std::uint64_t millis() override { return clock; }
   unsigned pausegrain() override { return grain; }
 
-  // Each display's clock starts far beyond the last one's, so that no pause of an earlier
-  // test seems to have just ended.
-  static inline std::uint64_t lastclock = 0;
-  std::uint64_t clock = lastclock += 1'000'000;
+  std::uint64_t clock = 1'000'000;
   std::uint64_t keyat = 0;
   int sleeps = 0;
   unsigned grain = 20;
@@ -42,7 +39,7 @@ class PauseGrain : public testing::Test {
  protected:
   void SetUp() override {
     platform::closedisplay();
-    platform::clearkeys();
+    platform::resetconsole();
     platform::setdisplay(&grain);
     ASSERT_TRUE(platform::opendisplay("grain"));
   }
@@ -81,7 +78,7 @@ TEST_F(PauseGrain, AKeyEndsTheSleepWhenItComes) {
   };
   for (const Case c : {Case{1, 481}, Case{1, 505}, Case{5, 27}}) {
     SCOPED_TRACE(testing::Message() << "pause " << c.pause << ", key at " << c.at);
-    grain.clock += 1000;
+    platform::resetconsole();
     const std::uint64_t start = grain.clock;
     grain.keyat = start + c.at;
     const int polls = pollsuntilkey(1000, c.pause);
@@ -93,7 +90,6 @@ TEST_F(PauseGrain, AKeyEndsTheSleepWhenItComes) {
 }
 
 TEST_F(PauseGrain, APauseByItselfIsNotLengthened) {
-  grain.clock += 1000;  // long after any earlier pause
   const std::uint64_t start = grain.clock;
   platform::delay(1);
   EXPECT_EQ(grain.clock, start + 1);
@@ -105,7 +101,6 @@ TEST_F(PauseGrain, APauseByItselfIsNotLengthened) {
 TEST_F(PauseGrain, AKbhitLoopWakesOncePerGrainOfALongGrainAndAKeyStillEndsIt) {
   // The exit dialog's loop of bare kbhits, on a display whose pauses sleep 100 ms at a time.
   grain.grain = 100;
-  grain.clock += 1000;
   const std::uint64_t start = grain.clock;
   grain.keyat = start + 437;
   while (!platform::kbhit()) {
@@ -115,9 +110,21 @@ TEST_F(PauseGrain, AKbhitLoopWakesOncePerGrainOfALongGrainAndAKeyStillEndsIt) {
   EXPECT_EQ(platform::getch(), 'k');
 }
 
+// Two short pauses in a row: the second sleeps on to the end of the grain. After a reset the
+// next pause is by itself again, as in a fresh process, and lasts its own length; without
+// one it would find its time already past.
+TEST_F(PauseGrain, AfterAResetAPauseKeepsToNoEarlierSchedule) {
+  const std::uint64_t start = grain.clock;
+  platform::delay(1);
+  platform::delay(1);
+  ASSERT_EQ(grain.clock, start + 1 + 20) << "the second pause slept the grain";
+  platform::resetconsole();
+  platform::delay(1);
+  EXPECT_EQ(grain.clock, start + 1 + 20 + 1);
+}
+
 TEST_F(PauseGrain, AKeyAfterAPauseThatWaitedForNothingIsStillSeen) {
   // delay(0) waits for nothing, so kbhit must look at the window itself.
-  grain.clock += 1000;
   grain.keyat = grain.clock;
   platform::delay(0);
   EXPECT_EQ(platform::kbhit(), 1);

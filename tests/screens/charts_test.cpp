@@ -12,19 +12,16 @@
 #include "gfx/graphics.h"
 #include "model/random.h"
 #include "platform/framebuffer.h"
+#include "tests/support/frame.h"
 #include "tests/support/graphicstest.h"
 
 namespace {
 
-using Shot = std::array<std::uint8_t, platform::screenwidth * platform::screenheight>;
+using testsupport::Frame;
+using testsupport::px;
+using testsupport::takeshot;
 using Counts = std::array<int, 200>;
 
-Shot takeshot() {
-  return platform::framebuffer.pixels;
-}
-int at(const Shot& s, int x, int y) {
-  return s[y * platform::screenwidth + x];
-}
 
 // x of column 0 of each chart, left to right.
 constexpr int origin[3] = {10, 220, 430};
@@ -42,25 +39,25 @@ bool inpanel(int x, int y) {
 }
 
 // The green sunken panel of a chart with one black and white ring.
-void expectpanel(const Shot& s, int chart) {
+void expectpanel(const Frame& s, int chart) {
   SCOPED_TRACE("panel " + std::to_string(chart));
   const int left = origin[chart] - 1, right = origin[chart] + 200;
   int wrong = 0;
-  for (int x = left; x < right; ++x) wrong += at(s, x, 360) != 0;
-  for (int y = 360; y < 461; ++y) wrong += at(s, left, y) != 0;
-  for (int y = 360; y <= 461; ++y) wrong += at(s, right, y) != 15;
-  for (int x = left; x <= right; ++x) wrong += at(s, x, 461) != 15;
+  for (int x = left; x < right; ++x) wrong += px(s, x, 360) != 0;
+  for (int y = 360; y < 461; ++y) wrong += px(s, left, y) != 0;
+  for (int y = 360; y <= 461; ++y) wrong += px(s, right, y) != 15;
+  for (int x = left; x <= right; ++x) wrong += px(s, x, 461) != 15;
   EXPECT_EQ(wrong, 0) << "ring";
 }
 
 // Each column is a solid bar standing on row 460, as high as its count but at most 100.
-void expectbars(const Shot& s, int chart, const Counts& counts) {
+void expectbars(const Frame& s, int chart, const Counts& counts) {
   SCOPED_TRACE("chart " + std::to_string(chart));
   for (int t = 0; t < 200; ++t) {
     const int height = std::min(counts[t], 100);
     int wrong = 0;
     for (int y = 361; y <= 460; ++y)
-      wrong += at(s, origin[chart] + t, y) != (y > 460 - height ? 10 : 2);
+      wrong += px(s, origin[chart] + t, y) != (y > 460 - height ? 10 : 2);
     EXPECT_EQ(wrong, 0) << "column " << t << ", count " << counts[t];
   }
 }
@@ -103,7 +100,7 @@ TEST_F(Charts, FromTheSharedSequenceEachColumnCountsItsWholeValue) {
   gfx::setcolor(5);
   screens::showcharts();
   EXPECT_EQ(gfx::getcolor(), 5);
-  Shot s = takeshot();
+  Frame s = takeshot();
 
   for (int c = 0; c < 3; ++c) {
     expectpanel(s, c);
@@ -113,8 +110,8 @@ TEST_F(Charts, FromTheSharedSequenceEachColumnCountsItsWholeValue) {
   int strays = 0, outside = 0;
   for (int y = 0; y < 480; ++y)
     for (int x = 0; x < 640; ++x) {
-      if (at(s, x, y) == 10 && !ininterior(x, y)) ++strays;
-      if (!inpanel(x, y) && at(s, x, y) != 0) ++outside;
+      if (px(s, x, y) == 10 && !ininterior(x, y)) ++strays;
+      if (!inpanel(x, y) && px(s, x, y) != 0) ++outside;
     }
   EXPECT_EQ(strays, 0);
   EXPECT_EQ(outside, 0);
@@ -146,7 +143,7 @@ struct Script {
   std::vector<float> values[3];
   std::size_t next[3] = {};
   std::vector<int> order;     // the chart of each call
-  std::vector<Shot> atfirst;  // the screen at each chart's first sample
+  std::vector<Frame> atfirst;  // the screen at each chart's first sample
 } script;
 
 float scripted(int chart) {
@@ -165,7 +162,7 @@ TEST_F(Charts, ChosenSamplesLandInTheirColumnsFromZeroCounts) {
   script.values[2] = {519.86f, 460.52f, 200.0f, 7.0f};
 
   screens::showcharts(scripted);
-  Shot s = takeshot();
+  Frame s = takeshot();
 
   Counts expect[3] = {};
   expect[0][199] = 1;
@@ -179,10 +176,10 @@ TEST_F(Charts, ChosenSamplesLandInTheirColumnsFromZeroCounts) {
     expectbars(s, c, expect[c]);
   }
   // The first sample of a value lights the bottom interior row; the 100th the top one.
-  EXPECT_EQ(at(s, origin[0] + 199, 460), 10);
-  EXPECT_EQ(at(s, origin[0] + 199, 459), 2);
-  EXPECT_EQ(at(s, origin[0] + 42, 361), 10);
-  EXPECT_EQ(at(s, origin[0] + 42, 360), 0);
+  EXPECT_EQ(px(s, origin[0] + 199, 460), 10);
+  EXPECT_EQ(px(s, origin[0] + 199, 459), 2);
+  EXPECT_EQ(px(s, origin[0] + 42, 361), 10);
+  EXPECT_EQ(px(s, origin[0] + 42, 360), 0);
 
   // Counters: only the last chart's one sample below 200.
   int nonzero = 0;
@@ -198,7 +195,7 @@ TEST_F(Charts, ChosenSamplesLandInTheirColumnsFromZeroCounts) {
   // Before the first dot all three panels stand, empty; the left chart is complete before
   // the middle one starts.
   ASSERT_EQ(script.atfirst.size(), 3u);
-  const Shot& beforeany = script.atfirst[0];
+  const Frame& beforeany = script.atfirst[0];
   for (int c = 0; c < 3; ++c) {
     expectpanel(beforeany, c);
     expectbars(beforeany, c, Counts{});

@@ -16,9 +16,11 @@
 #include "platform/farheap.h"
 #include "platform/framebuffer.h"
 #include "screens/results.h"
-#include "tests/screens/framerecorder.h"
+#include "tests/support/frame.h"
+#include "tests/support/graphicstest.h"
 #include "tests/support/programend.h"
 #include "tests/support/screenpicture.h"
+#include "tests/support/textink.h"
 
 namespace {
 
@@ -26,7 +28,7 @@ using testsupport::paintink;
 using testsupport::paintrect;
 using testsupport::paintring;
 using testsupport::samepicture;
-using testsupport::Shot;
+using testsupport::Frame;
 
 constexpr int up = 256 + 72;
 constexpr int down = 256 + 80;
@@ -65,8 +67,8 @@ class ExitDialog : public testsupport::RecordedGraphics {
   }
 
   // The box over the screen as it was, with "Да" marked when yes.
-  Shot dialog(bool yes) const {
-    Shot s = before;
+  Frame dialog(bool yes) const {
+    Frame s = before;
     paintrect(s, 194, 230, 443, 319, 12);
     paintring(s, 194, 230, 443, 319, 15, 0);
     paintring(s, 195, 231, 442, 318, 15, 0);
@@ -79,7 +81,7 @@ class ExitDialog : public testsupport::RecordedGraphics {
     paintink(s, nolabel, 0);
     return s;
   }
-  static void button(Shot& s, int left, bool selected) {
+  static void button(Frame& s, int left, bool selected) {
     paintrect(s, left, 275, left + 59, 298, selected ? 14 : 12);
     if (selected) {
       paintring(s, left, 275, left + 59, 298, 0, 15);
@@ -97,7 +99,7 @@ class ExitDialog : public testsupport::RecordedGraphics {
   bool justifiedlefttop() const { return testsupport::textink(100, 100, "Ж"_cp866) == leftink; }
 
   std::vector<bool> question, questioncopy, yeslabel, nolabel, leftink, farewell;
-  Shot before{};
+  Frame before{};
 };
 
 TEST_F(ExitDialog, OpensWithYesMarkedAndTheArrowsMoveTheMark) {
@@ -142,7 +144,7 @@ TEST_P(ExitDialogKeys, ClosesOverTheRestoredScreen) {
   EXPECT_EQ(recorder.frames.size(), c.keys.size());
   if (c.ends) {
     EXPECT_EQ(status, 0);
-    Shot farewellscreen = before;
+    Frame farewellscreen = before;
     paintink(farewellscreen, farewell, 12);
     EXPECT_TRUE(samepicture(testsupport::takeshot(), farewellscreen));
   } else {
@@ -223,7 +225,7 @@ TEST_F(ExitDialog, ButtonsMarkYesForAnyNonzeroSelection) {
     SCOPED_TRACE(selected);
     platform::framebuffer.pixels = before;
     screens::drawyesno(selected);
-    Shot expected = before;
+    Frame expected = before;
     button(expected, 254, selected != 0);
     button(expected, 324, selected == 0);
     paintink(expected, yeslabel, 0);
@@ -237,7 +239,7 @@ TEST_F(ExitDialog, ButtonsMarkYesForAnyNonzeroSelection) {
 TEST_F(ExitDialog, PictureOverTheResults) {
   model::averages = {2.5f, 0.4f, 12.3f, 1.0f, 99.0f, 100.0f, 199.5f};
   screens::showresults();
-  const Shot results = testsupport::takeshot();
+  const Frame results = testsupport::takeshot();
   platform::memorydisplay().typekey(control::keyright, 100);
   platform::memorydisplay().typekey(control::keyesc, 200);
   recorder.frames.clear();
@@ -246,9 +248,9 @@ TEST_F(ExitDialog, PictureOverTheResults) {
   ASSERT_EQ(recorder.frames.size(), 2u);
   EXPECT_TRUE(samepicture(testsupport::takeshot(), results));
   platform::framebuffer.pixels = recorder.frames[0];
-  testsupport::savepicture("exitdialog");
+  EXPECT_TRUE(testsupport::savepicture("exitdialog"));
   platform::framebuffer.pixels = recorder.frames[1];
-  testsupport::savepicture("exitdialog-no");
+  EXPECT_TRUE(testsupport::savepicture("exitdialog-no"));
 }
 
 }  // namespace

@@ -16,38 +16,31 @@
 #include "platform/cp866.h"
 #include "platform/framebuffer.h"
 #include "screens/charts.h"
+#include "tests/support/frame.h"
 #include "tests/support/graphicstest.h"
 #include "tests/support/screenpicture.h"
+#include "tests/support/textink.h"
 
 namespace {
 
-using Shot = std::array<std::uint8_t, platform::screenwidth * platform::screenheight>;
+using testsupport::Frame;
+using testsupport::px;
+using testsupport::takeshot;
 
 struct Point {
   int x, y;
 };
 
-Shot takeshot() {
-  return platform::framebuffer.pixels;
-}
-
-int at(const Shot& s, int x, int y) {
-  return s[y * platform::screenwidth + x];
-}
 
 // Where the device puts the ink of a text anchored at (x, y) under the justification (h, v).
-// Draws on the screen: take the shot to be checked first.
-std::vector<Point> textink(int x, int y, const char* text, int h, int v) {
-  gfx::setfillstyle(gfx::solidfill, 0);
-  gfx::bar(0, 0, platform::screenwidth - 1, platform::screenheight - 1);
+std::vector<Point> inkpoints(int x, int y, const char* text, int h, int v) {
   gfx::settextjustify(h, v);
-  gfx::setcolor(15);
-  gfx::outtextxy(x, y, text);
+  const std::vector<bool> mask = testsupport::textink(x, y, text);
   gfx::settextjustify(gfx::lefttext, gfx::toptext);
   std::vector<Point> ink;
-  for (int py = 0; py < platform::screenheight; ++py)
-    for (int px = 0; px < platform::screenwidth; ++px)
-      if (platform::framebuffer.at(px, py) == 15) ink.push_back({px, py});
+  for (std::size_t i = 0; i < mask.size(); ++i)
+    if (mask[i]) ink.push_back({static_cast<int>(i % platform::screenwidth),
+                                static_cast<int>(i / platform::screenwidth)});
   return ink;
 }
 
@@ -62,9 +55,9 @@ struct Text {
 
 // Around the text, exactly its ink is in its colour; a black copy, if any, shows where the
 // ink does not cover it.
-void expecttext(const Shot& s, const Text& t) {
+void expecttext(const Frame& s, const Text& t) {
   SCOPED_TRACE(t.what);
-  std::vector<Point> ink = textink(t.x, t.y, t.text, t.h, t.v);
+  std::vector<Point> ink = inkpoints(t.x, t.y, t.text, t.h, t.v);
   ASSERT_FALSE(ink.empty());
   std::vector<bool> inked(s.size());
   int left = platform::screenwidth, right = 0, top = platform::screenheight, bottom = 0;
@@ -76,7 +69,7 @@ void expecttext(const Shot& s, const Text& t) {
   int wrong = 0;
   for (int y = top - 1; y <= bottom + 1; ++y)
     for (int x = left - 1; x <= right + 1; ++x)
-      if (inked[y * platform::screenwidth + x] != (at(s, x, y) == t.colour)) {
+      if (inked[y * platform::screenwidth + x] != (px(s, x, y) == t.colour)) {
         if (wrong++ == 0) ADD_FAILURE() << "first wrong pixel (" << x << ", " << y << ")";
       }
   EXPECT_EQ(wrong, 0);
@@ -87,26 +80,26 @@ void expecttext(const Shot& s, const Text& t) {
     int copies = 0;
     for (Point p : ink)
       for (int d : {-1, 1})
-        if (!inkedat(p.x + d, p.y + d) && at(s, p.x + d, p.y + d) == copycolour) ++copies;
+        if (!inkedat(p.x + d, p.y + d) && px(s, p.x + d, p.y + d) == copycolour) ++copies;
     EXPECT_EQ(copies, 0) << "a plain text has a copy";
     return;
   }
   int wrongcopy = 0;
   for (Point p : ink) {
     int cx = p.x - t.copy, cy = p.y - t.copy;
-    if (!inkedat(cx, cy) && at(s, cx, cy) != 0) ++wrongcopy;
+    if (!inkedat(cx, cy) && px(s, cx, cy) != 0) ++wrongcopy;
   }
   EXPECT_EQ(wrongcopy, 0) << "pixels of the black copy missing";
 }
 
 // One ring of a bevel: `first` along the top and the left, `second` along the right and the
 // bottom, the top-right and bottom-left corners included.
-void expectring(const Shot& s, int left, int top, int right, int bottom, int first, int second) {
+void expectring(const Frame& s, int left, int top, int right, int bottom, int first, int second) {
   int wrong = 0;
-  for (int x = left; x < right; ++x) wrong += at(s, x, top) != first;
-  for (int y = top; y < bottom; ++y) wrong += at(s, left, y) != first;
-  for (int y = top; y <= bottom; ++y) wrong += at(s, right, y) != second;
-  for (int x = left; x <= right; ++x) wrong += at(s, x, bottom) != second;
+  for (int x = left; x < right; ++x) wrong += px(s, x, top) != first;
+  for (int y = top; y < bottom; ++y) wrong += px(s, left, y) != first;
+  for (int y = top; y <= bottom; ++y) wrong += px(s, right, y) != second;
+  for (int x = left; x <= right; ++x) wrong += px(s, x, bottom) != second;
   EXPECT_EQ(wrong, 0) << "ring " << left << ".." << right << " x " << top << ".." << bottom;
 }
 
@@ -127,7 +120,7 @@ class ResultsScreen : public testsupport::MemoryGraphics {
     model::averages = {};
     MemoryGraphics::TearDown();
   }
-  Shot draw() {
+  Frame draw() {
     screens::showresults();
     return takeshot();
   }
@@ -143,33 +136,33 @@ TEST_F(ResultsScreen, BackgroundCoversExactlyTheScreenThatMaxxAndMaxyDescribe) {
     gfx::bar(0, 0, 639, 479);
     gfx::maxx = c.maxx;
     gfx::maxy = c.maxy;
-    Shot s = draw();
+    Frame s = draw();
     int survivors = 0, outside = 0;
     for (int y = 0; y < 480; ++y)
       for (int x = 0; x < 640; ++x) {
         bool covered = x <= c.maxx && y <= c.maxy;
-        if (covered && at(s, x, y) == 5) ++survivors;
-        if (!covered && at(s, x, y) != 5) ++outside;
+        if (covered && px(s, x, y) == 5) ++survivors;
+        if (!covered && px(s, x, y) != 5) ++outside;
       }
     EXPECT_EQ(survivors, 0);
     EXPECT_EQ(outside, 0);
-    EXPECT_EQ(at(s, c.maxx, c.maxy), 7);
-    EXPECT_EQ(at(s, 0, 0), 7);
+    EXPECT_EQ(px(s, c.maxx, c.maxy), 7);
+    EXPECT_EQ(px(s, 0, 0), 7);
   }
 }
 
 TEST_F(ResultsScreen, SchematicPanelIsDarkGreySunkenWithOneRing) {
-  Shot s = draw();
+  Frame s = draw();
   expectring(s, 85, 60, 554, 274, 0, 15);
-  EXPECT_EQ(at(s, 86, 61), 8);
-  EXPECT_EQ(at(s, 553, 273), 8);
-  EXPECT_EQ(at(s, 100, 100), 8);
+  EXPECT_EQ(px(s, 86, 61), 8);
+  EXPECT_EQ(px(s, 553, 273), 8);
+  EXPECT_EQ(px(s, 100, 100), 8);
   for (Point p : {Point{84, 60}, Point{555, 100}, Point{100, 59}, Point{100, 275}})
-    EXPECT_EQ(at(s, p.x, p.y), 7) << p.x << ", " << p.y;
+    EXPECT_EQ(px(s, p.x, p.y), 7) << p.x << ", " << p.y;
 }
 
 TEST_F(ResultsScreen, TextsStandWhereTheyBelongInTheirColours) {
-  Shot s = draw();
+  Frame s = draw();
   const int l = gfx::lefttext, t = gfx::toptext, c = gfx::centertext;
   const Text texts[] = {
       {"heading 1", 140, 75, "Вход"_cp866, l, t, 2, 0},
@@ -207,7 +200,7 @@ TEST_F(ResultsScreen, CountsAreFormattedWithOneDecimalIntoTextbuf) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.bytes);
     model::averages = {c.value, c.value, c.value, c.value, c.value, c.value, c.value};
-    Shot s = draw();
+    Frame s = draw();
     EXPECT_STREQ(screens::textbuf, c.bytes);
     // All seven places read the same.
     const int l = gfx::lefttext, t = gfx::toptext, m = gfx::centertext;
@@ -219,7 +212,7 @@ TEST_F(ResultsScreen, CountsAreFormattedWithOneDecimalIntoTextbuf) {
 }
 
 TEST_F(ResultsScreen, SeparatorsAreDashedFiveOnThreeOffFromRow65To265) {
-  Shot s = draw();
+  Frame s = draw();
   struct Case {
     int x;
     std::vector<std::pair<int, int>> covered;  // rows drawn over later
@@ -235,13 +228,13 @@ TEST_F(ResultsScreen, SeparatorsAreDashedFiveOnThreeOffFromRow65To265) {
         if (y >= a && y <= b) return false;
       return true;
     };
-    EXPECT_EQ(at(s, c.x, 64), 8);
-    EXPECT_EQ(at(s, c.x, 266), 8);
+    EXPECT_EQ(px(s, c.x, 64), 8);
+    EXPECT_EQ(px(s, c.x, 266), 8);
     // The dash pattern repeats every eight rows, five of them green; its phase is free.
     std::array<int, 8> green{}, seen{};
     for (int y = 65; y <= 265; ++y) {
       if (!open(y)) continue;
-      int colour = at(s, c.x, y);
+      int colour = px(s, c.x, y);
       ASSERT_TRUE(colour == 2 || colour == 8) << "row " << y << " colour " << colour;
       ++seen[(y - 65) % 8];
       green[(y - 65) % 8] += colour == 2;
@@ -260,7 +253,7 @@ TEST_F(ResultsScreen, SeparatorsAreDashedFiveOnThreeOffFromRow65To265) {
 }
 
 TEST_F(ResultsScreen, ArrowheadsAreFilledSolidLightRedUpToTheirOutline) {
-  Shot s = draw();
+  Frame s = draw();
   struct Case {
     const char* what;
     int px, py;
@@ -277,22 +270,22 @@ TEST_F(ResultsScreen, ArrowheadsAreFilledSolidLightRedUpToTheirOutline) {
         int dx = x - c.px;
         bool inside = dx <= 2 * (y - c.py) && dx <= 2 * (c.py + 10 - y);
         if (!inside || (c.tipunderframe && dx == 10)) continue;
-        if (at(s, x, y) != 12) ++wrong;
+        if (px(s, x, y) != 12) ++wrong;
       }
     EXPECT_EQ(wrong, 0) << "pixels of the triangle not light red";
     // The vertical edge, over the separator at 190 for the first two.
-    for (int y = c.py; y <= c.py + 10; ++y) EXPECT_EQ(at(s, c.px, y), 12) << "edge row " << y;
+    for (int y = c.py; y <= c.py + 10; ++y) EXPECT_EQ(px(s, c.px, y), 12) << "edge row " << y;
     // Just beside the slanted edges the fill has not leaked.
-    EXPECT_EQ(at(s, c.px + 4, c.py), 8);
-    EXPECT_EQ(at(s, c.px + 4, c.py + 10), 8);
+    EXPECT_EQ(px(s, c.px + 4, c.py), 8);
+    EXPECT_EQ(px(s, c.px + 4, c.py + 10), 8);
   }
   // A leak would have flooded the dark grey panel.
-  EXPECT_EQ(at(s, 100, 100), 8);
-  EXPECT_EQ(at(s, 540, 265), 8);
+  EXPECT_EQ(px(s, 100, 100), 8);
+  EXPECT_EQ(px(s, 540, 265), 8);
 }
 
 TEST_F(ResultsScreen, FlowLinesAreThreePixelsThick) {
-  Shot s = draw();
+  Frame s = draw();
   struct Horizontal {
     int y;
     std::vector<int> columns;
@@ -305,9 +298,9 @@ TEST_F(ResultsScreen, FlowLinesAreThreePixelsThick) {
   for (const Horizontal& r : rows)
     for (int x : r.columns) {
       SCOPED_TRACE(std::to_string(x) + ", " + std::to_string(r.y));
-      for (int y = r.y - 1; y <= r.y + 1; ++y) EXPECT_EQ(at(s, x, y), 12) << y;
-      EXPECT_EQ(at(s, x, r.y - 2), 8);
-      EXPECT_EQ(at(s, x, r.y + 2), 8);
+      for (int y = r.y - 1; y <= r.y + 1; ++y) EXPECT_EQ(px(s, x, y), 12) << y;
+      EXPECT_EQ(px(s, x, r.y - 2), 8);
+      EXPECT_EQ(px(s, x, r.y + 2), 8);
     }
   struct Vertical {
     int x;
@@ -319,20 +312,20 @@ TEST_F(ResultsScreen, FlowLinesAreThreePixelsThick) {
   for (const Vertical& c : columns)
     for (int y : c.rows) {
       SCOPED_TRACE(std::to_string(c.x) + ", " + std::to_string(y));
-      for (int x = c.x - 1; x <= c.x + 1; ++x) EXPECT_EQ(at(s, x, y), 12) << x;
-      EXPECT_EQ(at(s, c.x - 2, y), 8);
-      EXPECT_EQ(at(s, c.x + 2, y), 8);
+      for (int x = c.x - 1; x <= c.x + 1; ++x) EXPECT_EQ(px(s, x, y), 12) << x;
+      EXPECT_EQ(px(s, c.x - 2, y), 8);
+      EXPECT_EQ(px(s, c.x + 2, y), 8);
     }
   // The input line starts at column 130; nothing passes the output arrowhead's tip.
   for (int y = 184; y <= 186; ++y) {
-    EXPECT_EQ(at(s, 129, y), 8) << y;
-    EXPECT_EQ(at(s, 130, y), 12) << y;
+    EXPECT_EQ(px(s, 129, y), 8) << y;
+    EXPECT_EQ(px(s, 130, y), 12) << y;
   }
-  EXPECT_EQ(at(s, 526, 185), 8);
+  EXPECT_EQ(px(s, 526, 185), 8);
 }
 
 TEST_F(ResultsScreen, MachineBoxesHaveRaisedFramesAndSunkenColouredInsides) {
-  Shot s = draw();
+  Frame s = draw();
   struct Case {
     int x, y, fill;
   } cases[] = {{200, 110, 1}, {200, 220, 1}, {350, 110, 3}, {350, 220, 3}};
@@ -341,7 +334,7 @@ TEST_F(ResultsScreen, MachineBoxesHaveRaisedFramesAndSunkenColouredInsides) {
     expectring(s, c.x, c.y, c.x + 109, c.y + 39, 15, 0);
     expectring(s, c.x + 1, c.y + 1, c.x + 108, c.y + 38, 15, 0);
     for (int y = c.y + 2; y <= c.y + 37; ++y)
-      for (int x : {c.x + 2, c.x + 3, c.x + 106, c.x + 107}) EXPECT_EQ(at(s, x, y), 7);
+      for (int x : {c.x + 2, c.x + 3, c.x + 106, c.x + 107}) EXPECT_EQ(px(s, x, y), 7);
     expectring(s, c.x + 4, c.y + 4, c.x + 105, c.y + 35, 0, 15);
     // The inside, away from the two centred texts.
     int wrong = 0;
@@ -349,13 +342,13 @@ TEST_F(ResultsScreen, MachineBoxesHaveRaisedFramesAndSunkenColouredInsides) {
       for (int x = c.x + 5; x <= c.x + 104; ++x) {
         bool clear = x < c.x + 24 || x > c.x + 86 || y <= c.y + 6 || y >= c.y + 30 ||
                      (y >= c.y + 17 && y <= c.y + 18);
-        if (clear && at(s, x, y) != c.fill) ++wrong;
+        if (clear && px(s, x, y) != c.fill) ++wrong;
       }
     EXPECT_EQ(wrong, 0);
     // Outside the frame the panel goes on; the arrowhead's tip touches the left edge.
-    EXPECT_EQ(at(s, c.x + 110, c.y + 5), 8);
-    EXPECT_EQ(at(s, c.x + 30, c.y - 1), 8);
-    EXPECT_EQ(at(s, c.x - 1, c.y + 20), 12);
+    EXPECT_EQ(px(s, c.x + 110, c.y + 5), 8);
+    EXPECT_EQ(px(s, c.x + 30, c.y - 1), 8);
+    EXPECT_EQ(px(s, c.x - 1, c.y + 20), 12);
   }
 }
 
@@ -380,7 +373,7 @@ TEST_F(ResultsScreen, KeyHintsStayCentredOnTheScreensMiddle) {
   for (int maxx : {639, 599}) {
     SCOPED_TRACE(maxx);
     gfx::maxx = maxx;
-    Shot s = draw();
+    Frame s = draw();
     const int xc = maxx / 2;
     for (const Hint& b : hintsfor(xc)) {
       SCOPED_TRACE(b.line1);
@@ -389,33 +382,33 @@ TEST_F(ResultsScreen, KeyHintsStayCentredOnTheScreensMiddle) {
       expectring(s, b.x + 2, b.y + 2, r - 2, bottom - 2, 15, 0);
       expectring(s, b.x + 3, b.y + 3, r - 3, bottom - 3, 15, 0);
       // The gap between the two panels and the inner fill stay light grey.
-      EXPECT_EQ(at(s, b.x + 1, b.y + 10), 7);
-      EXPECT_EQ(at(s, b.x + 5, b.y + 18), 7);
+      EXPECT_EQ(px(s, b.x + 1, b.y + 10), 7);
+      EXPECT_EQ(px(s, b.x + 5, b.y + 18), 7);
       const int m = gfx::centertext;
       expecttext(s, {"line 1", b.textx, b.y + 12, b.line1, m, m, b.colour, 0});
       expecttext(s, {"line 2", b.textx, b.y + 24, b.line2, m, m, b.colour, 0});
     }
     // On the standard screen the numbers of the layout as they stand.
     if (maxx == 639) {
-      EXPECT_EQ(at(s, 112, 298), 0);
-      EXPECT_EQ(at(s, 525, 333), 15);
-      EXPECT_EQ(at(s, 415, 403), 15);
-      EXPECT_EQ(at(s, 111, 310), 7);
-      EXPECT_EQ(at(s, 526, 310), 7);
+      EXPECT_EQ(px(s, 112, 298), 0);
+      EXPECT_EQ(px(s, 525, 333), 15);
+      EXPECT_EQ(px(s, 415, 403), 15);
+      EXPECT_EQ(px(s, 111, 310), 7);
+      EXPECT_EQ(px(s, 526, 310), 7);
     }
   }
 }
 
 TEST_F(ResultsScreen, OnlyTheKeyHintsMoveWithTheScreenWidth) {
-  Shot wide = draw();
+  Frame wide = draw();
   gfx::maxx = 599;  // xc 299 instead of 319
-  Shot narrow = draw();
+  Frame narrow = draw();
   int moved = 0, fixed = 0;
   for (int y = 0; y < 480; ++y)
     for (int x = 0; x < 600; ++x) {
       bool hints = y >= 298 && y <= 403;
-      if (hints && x + 20 < 640 && at(narrow, x, y) != at(wide, x + 20, y)) ++moved;
-      if (!hints && at(narrow, x, y) != at(wide, x, y)) ++fixed;
+      if (hints && x + 20 < 640 && px(narrow, x, y) != px(wide, x + 20, y)) ++moved;
+      if (!hints && px(narrow, x, y) != px(wide, x, y)) ++fixed;
     }
   EXPECT_EQ(moved, 0) << "the key hints are not shifted with xc";
   EXPECT_EQ(fixed, 0) << "the schematic moved";
@@ -428,32 +421,32 @@ TEST_F(ResultsScreen, LeavesSolidThinLinesColour12LightGreyFillAndLeftTopText) {
   gfx::bar(90, 90, 110, 100);  // inside the dark grey panel
   gfx::line(90, 250, 115, 250);
   gfx::outtextxy(92, 226, "Ж"_cp866);
-  Shot s = takeshot();
+  Frame s = takeshot();
   for (int y = 90; y <= 100; ++y)
-    for (int x = 90; x <= 110; ++x) ASSERT_EQ(at(s, x, y), 7) << x << ", " << y;
-  for (int x = 90; x <= 115; ++x) EXPECT_EQ(at(s, x, 250), 12) << x;
-  EXPECT_EQ(at(s, 100, 249), 8);
-  EXPECT_EQ(at(s, 100, 251), 8);
+    for (int x = 90; x <= 110; ++x) ASSERT_EQ(px(s, x, y), 7) << x << ", " << y;
+  for (int x = 90; x <= 115; ++x) EXPECT_EQ(px(s, x, 250), 12) << x;
+  EXPECT_EQ(px(s, 100, 249), 8);
+  EXPECT_EQ(px(s, 100, 251), 8);
   expecttext(s, {"probe", 92, 226, "Ж"_cp866, gfx::lefttext, gfx::toptext, 12, 0});
 }
 
 TEST_F(ResultsScreen, RedrawAfterTheChartsLeavesNoTraceOfThem) {
-  Shot first = draw();
-  testsupport::savepicture("results");
+  Frame first = draw();
+  EXPECT_TRUE(testsupport::savepicture("results"));
   model::srand(2024);
   screens::showcharts();
-  testsupport::savepicture("results-charts");
-  Shot withcharts = takeshot();
+  EXPECT_TRUE(testsupport::savepicture("results-charts"));
+  Frame withcharts = takeshot();
   int chartpixels = 0;
   for (std::size_t i = 0; i < first.size(); ++i) chartpixels += first[i] != withcharts[i];
   ASSERT_GT(chartpixels, 10000);
   // The middle chart hides the F1 hint entirely.
   for (int y = 368; y <= 403; ++y)
     for (int x = 222; x <= 415; ++x) {
-      int colour = at(withcharts, x, y);
+      int colour = px(withcharts, x, y);
       ASSERT_TRUE(colour == 2 || colour == 10) << x << ", " << y << ": " << colour;
     }
-  Shot second = draw();
+  Frame second = draw();
   int differ = 0;
   for (std::size_t i = 0; i < first.size(); ++i) differ += first[i] != second[i];
   EXPECT_EQ(differ, 0);

@@ -28,11 +28,13 @@ using platform::framebuffer;
 using platform::screenheight;
 using platform::screenwidth;
 
-void push(SDL_EventType type, SDL_Scancode sc = SDL_SCANCODE_UNKNOWN, Uint16 mod = KMOD_NONE) {
+void push(SDL_EventType type, SDL_Scancode sc = SDL_SCANCODE_UNKNOWN, Uint16 mod = KMOD_NONE,
+          bool repeat = false) {
   SDL_Event e{};
   e.type = type;
   e.key.keysym.scancode = sc;
   e.key.keysym.mod = mod;
+  e.key.repeat = repeat ? 1 : 0;
   ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
 }
 
@@ -191,6 +193,51 @@ TEST_F(Window, APresentSendsOnlyWhatChangedAndTheWindowShowsTheWholeNewScreen) {
   }
 }
 
+// Changed tiles in one band of 8 rows make a run; a run grows down into the band below
+// only where that band's run has the same columns. Each row: rectangles of the screen that
+// change together, and the 8 x 8 tiles they touch.
+TEST_F(Window, RunsOfChangedTilesThatShareAColumnButNotALengthAreEachSentWhole) {
+  struct Rect {
+    int x, y, w, h;
+  };
+  struct Row {
+    const char* what;
+    std::vector<Rect> rects;
+    int tiles;
+  };
+  const Row rows[] = {
+      {"a longer run under a shorter one", {{0, 0, 16, 8}, {0, 8, 24, 8}}, 2 + 3},
+      {"a shorter run under a longer one", {{0, 0, 24, 8}, {0, 8, 16, 8}}, 3 + 2},
+      {"the same at a column inside the screen", {{80, 40, 8, 8}, {80, 48, 40, 8}}, 1 + 5},
+      {"three bands, long, short, long", {{320, 0, 32, 8}, {320, 8, 8, 8}, {320, 16, 32, 8}},
+       4 + 1 + 4},
+      {"two bands alike, then a longer one", {{8, 400, 16, 16}, {8, 416, 48, 8}}, 4 + 6},
+      {"runs ending at the same column", {{0, 100, 64, 4}, {32, 104, 32, 4}}, 8 + 4},
+      {"the last band, longer above", {{600, 464, 40, 8}, {600, 472, 24, 8}}, 5 + 3},
+  };
+  struct Size {
+    int w, h, scale, left, top;
+  };
+  std::uint8_t colour = 0;
+  for (const Size s : {Size{640, 480, 1, 0, 0}, Size{1400, 1000, 2, 60, 20}}) {
+    resize(s.w, s.h);
+    for (const Row& r : rows) {
+      colour = static_cast<std::uint8_t>(1 + (colour + 4) % 15);
+      for (const Rect& rect : r.rects)
+        for (int y = rect.y; y < rect.y + rect.h; ++y)
+          for (int x = rect.x; x < rect.x + rect.w; ++x)
+            framebuffer.pixels[y * screenwidth + x] =
+                static_cast<std::uint8_t>((framebuffer.at(x, y) + colour) % 16);
+      framebuffer.changed = true;
+      const std::uint64_t before = sent();
+      platform::presentifchanged();
+      EXPECT_EQ(sent() - before, static_cast<std::uint64_t>(r.tiles) * 64 * s.scale * s.scale)
+          << r.what << " at " << s.w << " x " << s.h;
+      EXPECT_EQ(wrongpixels(s.scale, s.left, s.top), 0) << r.what << " at " << s.w << " x " << s.h;
+    }
+  }
+}
+
 // The same screen drawn again, or a key that changed nothing, costs no sending; only a
 // window uncovered gets its picture again, as it was.
 TEST_F(Window, AScreenThatDidNotChangeIsNotSentAgainButAnExposureShowsIt) {
@@ -344,6 +391,55 @@ TEST_F(Window, PrintScreenSavesAPictureAndTypesNothing) {
   EXPECT_EQ(wrongpixels(1, 0, 0), 0);
 }
 
+// A key held down: the window's events repeat it. A key that types repeats its code; a
+// key the window keeps acts once for the whole hold.
+TEST_F(Window, AHeldKeyRepeatsItsCodeButAWindowKeyActsOnce) {
+  push(SDL_KEYDOWN, SDL_SCANCODE_F1);
+  push(SDL_KEYDOWN, SDL_SCANCODE_F1, KMOD_NONE, true);
+  push(SDL_KEYDOWN, SDL_SCANCODE_F1, KMOD_NONE, true);
+  push(SDL_KEYUP, SDL_SCANCODE_F1);
+  push(SDL_KEYDOWN, SDL_SCANCODE_B);
+  pushtext("b");
+  push(SDL_KEYDOWN, SDL_SCANCODE_B, KMOD_NONE, true);
+  pushtext("b");
+  push(SDL_KEYUP, SDL_SCANCODE_B);
+  push(SDL_KEYDOWN, SDL_SCANCODE_LEFT, KMOD_LCTRL);
+  push(SDL_KEYDOWN, SDL_SCANCODE_LEFT, KMOD_LCTRL, true);
+  push(SDL_KEYUP, SDL_SCANCODE_LEFT, KMOD_LCTRL);
+  platform::sdldisplay().pumpevents(0);
+  EXPECT_EQ(queuedcodes(), (std::vector<int>{0, 59, 0, 59, 0, 59, 'b', 'b', 0, 115, 0, 115}));
+
+  // PrintScreen held: one picture.
+  const fs::path home = fs::current_path();
+  char name[] = "/tmp/linesim-held-XXXXXX";
+  ASSERT_NE(mkdtemp(name), nullptr);
+  fs::current_path(name);
+  push(SDL_KEYDOWN, SDL_SCANCODE_PRINTSCREEN);
+  for (int i = 0; i < 3; ++i) push(SDL_KEYDOWN, SDL_SCANCODE_PRINTSCREEN, KMOD_NONE, true);
+  push(SDL_KEYUP, SDL_SCANCODE_PRINTSCREEN);
+  platform::sdldisplay().pumpevents(0);
+  fs::current_path(home);
+  EXPECT_TRUE(fs::exists(fs::path(name) / "linesim-001.png"));
+  EXPECT_FALSE(fs::exists(fs::path(name) / "linesim-002.png"));
+  fs::remove_all(name);
+
+  // Alt-Enter held: full screen once, not back and forth.
+  push(SDL_KEYDOWN, SDL_SCANCODE_LALT, KMOD_LALT);
+  push(SDL_KEYDOWN, SDL_SCANCODE_RETURN, KMOD_LALT);
+  push(SDL_KEYDOWN, SDL_SCANCODE_RETURN, KMOD_LALT, true);
+  platform::sdldisplay().pumpevents(0);
+  EXPECT_NE(SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP, 0u);
+  push(SDL_KEYDOWN, SDL_SCANCODE_RETURN, KMOD_LALT, true);
+  push(SDL_KEYUP, SDL_SCANCODE_RETURN, KMOD_LALT);
+  push(SDL_KEYUP, SDL_SCANCODE_LALT);
+  platform::sdldisplay().pumpevents(0);
+  EXPECT_NE(SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP, 0u);
+  EXPECT_FALSE(platform::keyqueued());
+  strike(SDL_SCANCODE_RETURN, KMOD_LALT);
+  platform::sdldisplay().pumpevents(0);
+  EXPECT_EQ(SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN, 0u);
+}
+
 TEST_F(Window, AltEnterTogglesFullScreenAndTypesNothing) {
   push(SDL_KEYDOWN, SDL_SCANCODE_LALT, KMOD_LALT);
   strike(SDL_SCANCODE_RETURN, KMOD_LALT);
@@ -437,16 +533,6 @@ TEST_F(Window, AWriteToAConnectionClosedAtTheFarEndFailsAndDoesNotEndTheProgram)
   struct sigaction action {};
   ASSERT_EQ(sigaction(SIGPIPE, nullptr, &action), 0);
   EXPECT_EQ(action.sa_handler, SIG_DFL);
-}
-
-TEST(OpeningScale, IsTheLargestWholeScaleThatLeavesRoomOnTheDesktop) {
-  struct Desktop {
-    int w, h, scale;
-  };
-  for (const Desktop d : {Desktop{1024, 768, 1}, Desktop{1366, 768, 1}, Desktop{1280, 1024, 1},
-                          Desktop{1920, 1040, 2}, Desktop{2560, 1400, 2}, Desktop{3840, 2110, 4},
-                          Desktop{800, 600, 1}, Desktop{640, 480, 1}})
-    EXPECT_EQ(platform::openingscale(d.w, d.h), d.scale) << d.w << " x " << d.h;
 }
 
 TEST(WindowWithoutDisplay, DoesNotOpen) {

@@ -30,7 +30,7 @@
 #include "screens/exitdialog.h"
 #include "screens/results.h"
 #include "screens/title.h"
-#include "tests/support/programend.h"
+#include "tests/support/programrun.h"
 
 namespace {
 
@@ -71,7 +71,7 @@ struct Soak {
   long nextcheckpoint = 0;
   std::vector<long> rsskb;  // at each checkpoint
   std::vector<long> rssat;  // the experiment count of each checkpoint
-  platform::Framebuffer beforedialog;
+  testsupport::Frame beforedialog{};
 };
 
 Soak soak;
@@ -144,12 +144,12 @@ const control::Operations soakprogram = {
         },
     .confirmexit =
         [] {
-          soak.beforedialog = platform::framebuffer;
+          soak.beforedialog = platform::framebuffer.pixels;
           typekeys(declinekeys(soak.dialogsopened));
           ++soak.dialogsopened;
           screens::confirmexit();
           ++soak.dialogsdeclined;
-          if (soak.beforedialog.pixels != platform::framebuffer.pixels) ++soak.unrestored;
+          if (soak.beforedialog != platform::framebuffer.pixels) ++soak.unrestored;
           if (platform::farheapused() != 0) ++soak.heapleft;
         },
     .finishwork = gfx::finishwork,
@@ -169,31 +169,16 @@ TEST(Soak, ManyExperimentsChartsAndDeclinedExitBoxesLeaveNothingBehind) {
   soak.rsskb.reserve(10);
   soak.rssat.reserve(10);
 
-  platform::closedisplay();
-  platform::clearkeys();
-  platform::memorydisplay().reset();
-  platform::resetfarheap();
-
   const auto started = std::chrono::steady_clock::now();
-  int status = -1;
-  {
-    testsupport::ExitCatcher catcher;
-    const char* argv[] = {"linesim", nullptr};
-    try {
-      control::runprogram(1, argv, soakprogram);
-      ADD_FAILURE() << "the program returned from its loop";
-    } catch (const testsupport::ProgramEnded& ended) {
-      status = ended.status;
-    } catch (const platform::NoMoreKeys&) {
-      ADD_FAILURE() << "the program waited for a key it was never given";
-    }
-  }
+  testsupport::ProgramStart start;
+  start.operations = &soakprogram;
+  start.recordframes = false;
+  const testsupport::ProgramRun run = testsupport::runprogram(start);
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-  platform::setquithandler(nullptr);
-  gfx::maxx = gfx::maxy = 0;
-
-  EXPECT_EQ(status, 0);
+  // Not returned from its loop, nor left waiting for a key it was never given.
+  EXPECT_EQ(run.end, testsupport::ProgramRun::End::exited);
+  EXPECT_EQ(run.status, 0);
   EXPECT_EQ(soak.experiments, plan.experiments);
   EXPECT_EQ(soak.charts, plan.charts);
   EXPECT_EQ(soak.dialogsopened, plan.dialogs);

@@ -23,7 +23,7 @@ void closegraphics() {
   gfx::closegraph();
   platform::closedisplay();
   platform::setquithandler(nullptr);
-  platform::clearkeys();
+  platform::resetconsole();
   platform::memorydisplay().reset();
   gfx::maxx = 0;
   gfx::maxy = 0;

@@ -29,15 +29,12 @@ std::uint32_t colourof(std::uint8_t index) {
 
 }  // namespace
 
-std::string savepicture(const std::string& name) {
-  std::filesystem::create_directories(LINESIM_PICTURE_DIR);
-  std::string path = std::string(LINESIM_PICTURE_DIR) + "/" + name + ".png";
+bool savepicture(const std::string& name) {
   std::vector<std::uint32_t> argb(platform::screenwidth * platform::screenheight);
   platform::framebuffertorgb(platform::framebuffer, argb.data());
   std::vector<std::uint8_t> rgb(argb.size() * 3);
   for (std::size_t i = 0; i < argb.size(); ++i) putrgb(rgb, i, argb[i]);
-  pngfile::writergb(path, rgb);
-  return path;
+  return writergb(std::string(LINESIM_PICTURE_DIR) + "/" + name + ".png", rgb);
 }
 
 bool writeframe(const std::string& path, const Frame& frame) {

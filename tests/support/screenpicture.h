@@ -2,18 +2,16 @@
 // reading and writing of whole frames as PNG files in the exact palette.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <string>
 
-#include "platform/framebuffer.h"
+#include "tests/support/frame.h"
 
 namespace testsupport {
 
-using Frame = std::array<std::uint8_t, platform::screenwidth * platform::screenheight>;
-
-// Writes the framebuffer as a PNG; returns the file's path.
-std::string savepicture(const std::string& name);
+// Writes the framebuffer to build/pictures/NAME.png for a reader to open. False when the
+// file could not be written.
+bool savepicture(const std::string& name);
 
 // Writes a frame of colour indices as a 640 x 480 RGB PNG in the palette. False on failure.
 bool writeframe(const std::string& path, const Frame& frame);

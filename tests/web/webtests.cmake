@@ -4,9 +4,9 @@
 #
 # What runs under node: every .cpp of tests/model/, tests/platform/, tests/gfx/,
 # tests/screens/ and tests/control/, the screen pictures and the caught process exits
-# included, except a file that reads PNG files back (readframe), as this build has no PNG
-# decoder (libpng would be a downloaded port): today tests/gfx/pictures_test.cpp, which reads
-# this build's own PNG writer back through libpng. The selection is automatic, by that word.
+# included, except the files that read PNG files back, as this build has no PNG decoder
+# (libpng would be a downloaded port): tests/gfx/pictures_test.cpp, which reads this build's
+# own PNG writer back through libpng. tests/hosttests.cmake names them.
 # Not built here at all:
 # - tests/golden/: reads the golden PNG frames; the page's own frames are held against them
 #   in the browser tests (tests/browser/).

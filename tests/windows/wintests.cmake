@@ -4,8 +4,8 @@
 # Wine process, as a Windows process costs Wine a good part of a second to start.
 #
 # What runs: every .cpp of tests/model/, tests/platform/, tests/gfx/, tests/screens/ and
-# tests/control/ except a file that reads PNG files back (readframe), as this build has no
-# PNG decoder; the pictures the tests write come from our own writer. The golden frames and
+# tests/control/ except the files that read PNG files back, as this build has no PNG
+# decoder (tests/hosttests.cmake names them); the pictures the tests write come from our own writer. The golden frames and
 # the program itself are held against each other end to end (tests/windows/e2e/).
 include(${CMAKE_CURRENT_SOURCE_DIR}/hosttests.cmake)
 set(gtest_disable_pthreads ON CACHE BOOL "" FORCE)

@@ -12,43 +12,25 @@
 #include <string>
 #include <vector>
 
-#include "control/program.h"
-#include "platform/console.h"
-#include "platform/display.h"
-#include "platform/display_memory.h"
-#include "platform/framebuffer.h"
-#include "tests/support/programend.h"
+#include "tests/support/programrun.h"
 #include "tests/support/screenpicture.h"
-#include "tests/support/seededprogram.h"
 
 int main(int argc, char** argv) {
   if (argc < 4) {
     std::fprintf(stderr, "usage: expectedframe SEED OUT.png KEY [KEY...]\n");
     return 2;
   }
-  const auto seed = static_cast<std::uint16_t>(std::strtoul(argv[1], nullptr, 10));
+  testsupport::ProgramStart start;
+  start.seed = static_cast<std::uint16_t>(std::strtoul(argv[1], nullptr, 10));
   const std::string out = argv[2];
-  std::vector<int> keys;
-  for (int i = 3; i < argc; ++i) keys.push_back(std::atoi(argv[i]));
-  testsupport::typekeysapart(keys);
-  const control::Operations program = testsupport::seededprogram(seed);
+  for (int i = 3; i < argc; ++i) start.keys.push_back(std::atoi(argv[i]));
 
-  bool ended = false;
-  {
-    testsupport::ExitCatcher catcher;
-    const char* args[] = {"linesim", nullptr};
-    try {
-      control::runprogram(1, args, program);
-    } catch (const testsupport::ProgramEnded&) {
-      ended = true;
-    } catch (const platform::NoMoreKeys&) {
-    }
-  }
-  if (ended) {
+  const testsupport::ProgramRun run = testsupport::runprogram(start);
+  if (run.end != testsupport::ProgramRun::End::waiting) {
     std::fprintf(stderr, "the program ended before its last key\n");
     return 1;
   }
-  if (!testsupport::writeframe(out, platform::framebuffer.pixels)) {
+  if (!testsupport::writeframe(out, run.last)) {
     std::fprintf(stderr, "cannot write %s\n", out.c_str());
     return 2;
   }

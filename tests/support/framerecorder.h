@@ -1,0 +1,33 @@
+// What a user would have seen: the memory display, keeping a copy of every frame it is
+// asked to show. The console shows the screen only when it changed and only while waiting
+// for a key, so each frame is what stood on the screen during one wait.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "platform/display.h"
+#include "platform/display_memory.h"
+#include "tests/support/frame.h"
+
+namespace testsupport {
+
+class FrameRecorder : public platform::Display {
+ public:
+  bool open(const char* title) override { return platform::memorydisplay().open(title); }
+  void close() override { platform::memorydisplay().close(); }
+  void present() override {
+    platform::memorydisplay().present();
+    frames.push_back(takeshot());
+    if (afterpresent) afterpresent();
+  }
+  void pumpevents(int timeout_ms) override { platform::memorydisplay().pumpevents(timeout_ms); }
+  std::uint64_t millis() override { return platform::memorydisplay().millis(); }
+
+  std::vector<Frame> frames;
+  // Runs after a frame is taken, before the wait goes on.
+  std::function<void()> afterpresent;
+};
+
+}  // namespace testsupport
