@@ -225,14 +225,14 @@ TEST_F(Charts, SamplesOutsideTheColumnsCountNowhere) {
     script = Script{};
     script.values[0] = {row.value};
     screens::showcharts(scripted);
-    const Shot s = takeshot();
+    const Frame s = takeshot();
     Counts expect{};
     if (row.column >= 0) expect[row.column] = 1;
     for (int c = 0; c < 3; ++c) expectpanel(s, c);
     expectbars(s, 0, expect);
     int outside = 0;
     for (int y = 0; y < platform::screenheight; ++y)
-      for (int x = 0; x < platform::screenwidth; ++x) outside += !inpanel(x, y) && at(s, x, y) != 0;
+      for (int x = 0; x < platform::screenwidth; ++x) outside += !inpanel(x, y) && px(s, x, y) != 0;
     EXPECT_EQ(outside, 0) << "dots outside the panels";
     TearDown();
   }
