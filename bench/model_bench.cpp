@@ -4,15 +4,7 @@
 
 #include "model/productionline.h"
 #include "model/random.h"
-
-// The same model with the old long double variates (x87model.cpp), to compare in one run.
-namespace x87model {
-void runexperiment();
-void srand(std::uint16_t seed);
-float uniform(float a, float b);
-float meanof4(float a, float b);
-float exponential(float mean);
-}  // namespace x87model
+#include "tests/model/x87reference.h"
 
 namespace {
 
@@ -25,6 +17,19 @@ void BM_runexperiment(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_runexperiment)->Unit(benchmark::kMillisecond);
+
+// The same experiment with the figures as data, each run's ending kept: the batch program's.
+void BM_runexperiment_parameters(benchmark::State& state) {
+  model::srand(1);
+  model::Parameters p;
+  benchmark::DoNotOptimize(p);
+  std::vector<model::RunRecord> runs(p.runs);
+  for (auto _ : state) {
+    model::runexperiment(p, model::meanof4, runs);
+    benchmark::DoNotOptimize(model::averages);
+  }
+}
+BENCHMARK(BM_runexperiment_parameters)->Unit(benchmark::kMillisecond);
 
 // The same experiment a minute at a time, as it was before the runs jumped between events.
 void BM_runexperiment_minutebyminute(benchmark::State& state) {
@@ -58,9 +63,13 @@ void BM_runexperiment_drawsonly(benchmark::State& state) {
 }
 BENCHMARK(BM_runexperiment_drawsonly)->Unit(benchmark::kMillisecond);
 
+// The same model drawing the old long double variates, to compare in one run.
 void BM_runexperiment_x87(benchmark::State& state) {
-  x87model::srand(1);
-  for (auto _ : state) x87model::runexperiment();
+  model::srand(1);
+  for (auto _ : state) {
+    model::runexperiment(model::defaults, x87reference::meanof4);
+    benchmark::DoNotOptimize(model::averages);
+  }
 }
 BENCHMARK(BM_runexperiment_x87)->Unit(benchmark::kMillisecond);
 
@@ -90,8 +99,8 @@ void BM_uniform(benchmark::State& state) {
 BENCHMARK(BM_uniform);
 
 void BM_uniform_x87(benchmark::State& state) {
-  x87model::srand(1);
-  for (auto _ : state) benchmark::DoNotOptimize(x87model::uniform(-8.0f, 8.0f));
+  model::srand(1);
+  for (auto _ : state) benchmark::DoNotOptimize(x87reference::uniform(-8.0f, 8.0f));
 }
 BENCHMARK(BM_uniform_x87);
 
@@ -102,8 +111,8 @@ void BM_meanof4(benchmark::State& state) {
 BENCHMARK(BM_meanof4);
 
 void BM_meanof4_x87(benchmark::State& state) {
-  x87model::srand(1);
-  for (auto _ : state) benchmark::DoNotOptimize(x87model::meanof4(-8.0f, 8.0f));
+  model::srand(1);
+  for (auto _ : state) benchmark::DoNotOptimize(x87reference::meanof4(-8.0f, 8.0f));
 }
 BENCHMARK(BM_meanof4_x87);
 
@@ -114,9 +123,66 @@ void BM_exponential(benchmark::State& state) {
 BENCHMARK(BM_exponential);
 
 void BM_exponential_x87(benchmark::State& state) {
-  x87model::srand(1);
-  for (auto _ : state) benchmark::DoNotOptimize(x87model::exponential(50.0f));
+  model::srand(1);
+  for (auto _ : state) benchmark::DoNotOptimize(x87reference::exponential(50.0f));
 }
 BENCHMARK(BM_exponential_x87);
+
+}  // namespace
+
+// Experiments through the batch program's own path (worker thread, the text of each, handed
+// on in order), the text thrown away: per experiment, against BM_runexperiment above.
+#include <atomic>
+
+#include "batch/options.h"
+#include "batch/sweep.h"
+
+namespace {
+
+void batchexperiments(benchmark::State& state, report::Format format, bool perrun) {
+  batch::Options o;
+  o.seeds = {{1, 1}};
+  o.experiments = state.range(0);
+  o.jobs = 1;
+  o.report.format = format;
+  o.report.perrun = perrun;
+  const std::atomic<bool> stop = false;
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    batch::runbatch(
+        o, 1,
+        [&](std::string_view text) {
+          bytes += text.size();
+          return true;
+        },
+        stop, [](long long, long long, const char*) {});
+  }
+  benchmark::DoNotOptimize(bytes);
+  // The time per experiment, to set beside BM_runexperiment.
+  state.counters["per_experiment"] = benchmark::Counter(
+      static_cast<double>(o.experiments), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+void BM_batch_table(benchmark::State& state) {
+  batchexperiments(state, report::Format::table, false);
+}
+BENCHMARK(BM_batch_table)->Arg(20)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+void BM_batch_csv_perrun(benchmark::State& state) {
+  batchexperiments(state, report::Format::csv, true);
+}
+BENCHMARK(BM_batch_csv_perrun)->Arg(20)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// The record the window program hands its display after experiment n, with the CSV of all n.
+void BM_experimentrecord(benchmark::State& state) {
+  std::vector<model::RunRecord> runs(model::nruns);
+  model::srand(1);
+  model::runexperiment(model::defaults, model::meanof4, runs);
+  report::ExperimentRecords records(1);
+  for (int n = 1; n < state.range(0); ++n) records.add(model::averages, runs);
+  // Each iteration adds one more: from n on, the records of n, n + 1, ... experiments.
+  for (auto _ : state) benchmark::DoNotOptimize(records.add(model::averages, runs).size());
+}
+BENCHMARK(BM_experimentrecord)->Arg(1)->Arg(100)->Iterations(100)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -1,4 +1,5 @@
 // linesim: an interactive simulation of a small production line.
+#include "control/experimentrecord.h"
 #include "control/program.h"
 #include "gfx/startup.h"
 #include "model/productionline.h"
@@ -15,7 +16,7 @@ int main(int argc, char** argv) {
       .initvga16 = gfx::initvga16,
       .registerfont = gfx::registertripfont,
       .showtitle = screens::showtitle,
-      .runexperiment = model::runexperiment,
+      .runexperiment = control::runrecordedexperiment,
       .showresults = screens::showresults,
       .showcharts = screens::showcharts,
       .confirmexit = screens::confirmexit,

@@ -5,8 +5,10 @@
 #include <cstring>
 #include <ctime>
 
+#include "control/experimentrecord.h"
 #include "control/keyboard.h"
 #include "model/random.h"
+#include "model/seedtext.h"
 #include "platform/console.h"
 #include "platform/cp866.h"
 
@@ -29,39 +31,8 @@ bool isvga16argument(const char* arg) {
 
 }  // namespace
 
-bool parseseed(const char* text, std::uint16_t& seed) {
-  if (text == nullptr || *text == '\0') return false;
-  unsigned value = 0;
-  for (const char* c = text; *c != '\0'; ++c) {
-    if (*c < '0' || *c > '9') return false;
-    value = value * 10 + static_cast<unsigned>(*c - '0');
-    if (value > 65535) return false;  // also keeps the sum from overflowing
-  }
-  seed = static_cast<std::uint16_t>(value);
-  return true;
-}
-
 std::string seederror(const char* text) {
-  // The value as given, but kept to one line of printable ASCII, and not too long.
-  constexpr std::size_t shown = 40;
-  std::string value;
-  std::size_t n = 0;
-  for (const char* c = text; *c != '\0'; ++c, ++n) {
-    if (n == shown) {
-      value += "...";
-      break;
-    }
-    const auto byte = static_cast<unsigned char>(*c);
-    if (byte < 0x20 || byte > 0x7E || byte == '"' || byte == '\\') {
-      char escaped[5];
-      std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
-      value += escaped;
-    } else {
-      value += *c;
-    }
-  }
-  return std::string("linesim: ") + seedvariable + "=\"" + value +
-         "\" is not a seed: give a whole number from 0 to 65535\n";
+  return model::seederror(std::string("linesim: ") + seedvariable + "=", text);
 }
 
 int runprogram(int argc, const char* const* argv, const Operations& ops) {
@@ -86,6 +57,7 @@ int runprogram(int argc, const char* const* argv, const Operations& ops) {
     }
   }
   model::srand(seed);
+  startrecords(seed);
 
   if (svgamode != 0) {
     ops.initsvga256();

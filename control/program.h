@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "model/seedtext.h"
+
 namespace control {
 
 // The key read at the end of the previous pass of the loop; 0 at start and after a declined
@@ -34,9 +36,8 @@ int runprogram(int argc, const char* const* argv, const Operations& ops);
 // session can be repeated screen for screen.
 inline constexpr const char* seedvariable = "LINESIM_SEED";
 inline constexpr int seederrorstatus = 2;
-// The seed in text: one or more ASCII digits and nothing else (no sign, no spaces), of
-// value 0 to 65535; leading zeros are allowed. False for anything else.
-bool parseseed(const char* text, std::uint16_t& seed);
+// Read by model::parseseed's rules.
+using model::parseseed;
 // The one line on standard error for a value that parseseed refuses.
 std::string seederror(const char* text);
 

@@ -6,25 +6,33 @@
 
 namespace model {
 
-ModelState modelstate;
-Averages averages;
+thread_local ModelState modelstate;
+thread_local Averages averages;
+
+bool withinlimits(const Parameters& p) {
+  auto drawn = [](float mean, float half) {
+    return half >= 0.0f && static_cast<double>(mean) - half >= shortest &&
+           static_cast<double>(mean) + half <= longest;
+  };
+  return drawn(p.arrivalmean, p.arrivalhalf) && drawn(p.machine3mean, p.machine3half) &&
+         drawn(p.machine4mean, p.machine4half) && p.worktime1 >= shortest &&
+         p.worktime2 >= shortest && p.minutes >= 1 && p.runs >= 1;
+}
 
 namespace {
 
-constexpr int worktime1 = 60;
-constexpr int worktime2 = 30;
-constexpr float arrivalbase = 20.0f;
-constexpr float secondstagebase = 60.0f;
-
-// The variate plus its base, formed in double and truncated toward zero.
-std::int16_t truncated(float variate, float base) {
-  return static_cast<std::int16_t>(static_cast<double>(variate) + static_cast<double>(base));
+// A drawn time: the variate on [-half, half] plus its mean, formed in double and truncated
+// toward zero.
+template <class DrawFn>
+inline std::int16_t drawntime(DrawFn& draw, float mean, float half) {
+  return static_cast<std::int16_t>(static_cast<double>(draw(-half, half)) +
+                                   static_cast<double>(mean));
 }
 
 // One model minute of s; modelminute on the program's state, and the minutes that the fast
 // path below does not jump over.
-template <class Draw>
-inline void minuteof(ModelState& s, Draw draw) {
+template <class DrawFn>
+inline void stepminute(ModelState& s, const Parameters& p, DrawFn& draw) {
   s.tnow += 1;
   s.sincearrival += 1;
 
@@ -34,7 +42,7 @@ inline void minuteof(ModelState& s, Draw draw) {
   if (s.load3 != 0) s.worked3 += 1;
   if (s.load4 != 0) s.worked4 += 1;
 
-  if (s.interarrival == 0) s.interarrival = truncated(draw(-5.0f, 5.0f), arrivalbase);
+  if (s.interarrival == 0) s.interarrival = drawntime(draw, p.arrivalmean, p.arrivalhalf);
 
   if (s.sincearrival > s.interarrival) {
     s.sincearrival = 0;
@@ -48,17 +56,17 @@ inline void minuteof(ModelState& s, Draw draw) {
   }
 
   // Machines 1 and 2 work only while they hold parts, so no load test is needed here.
-  if (s.worked1 >= worktime1) {
+  if (s.worked1 >= p.worktime1) {
     s.worked1 = 0;
     s.load1 -= 1;
     s.load3 += 1;
-    s.service3 = truncated(draw(-2.0f, 2.0f), secondstagebase);
+    s.service3 = drawntime(draw, p.machine3mean, p.machine3half);
   }
-  if (s.worked2 >= worktime2) {
+  if (s.worked2 >= p.worktime2) {
     s.worked2 = 0;
     s.load2 -= 1;
     s.load4 += 1;
-    s.service4 = truncated(draw(-8.0f, 8.0f), secondstagebase);
+    s.service4 = drawntime(draw, p.machine4mean, p.machine4half);
   }
 
   // The part in work is held against the latest work time drawn.
@@ -78,35 +86,46 @@ inline void minuteof(ModelState& s, Draw draw) {
 
 }  // namespace
 
-void modelminute(float (*draw)(float a, float b)) {
-  minuteof(modelstate, draw);
+void modelminute(const Parameters& p, Draw draw) {
+  stepminute(modelstate, p, draw);
 }
 
-// The fast path. What makes its jumps exact: between two minutes in which something can
-// happen no load changes, so nothing moves but the counters that tick, each by exactly one a
-// minute: tnow, sincearrival and the worked counter of each machine with load. There is no
-// draw (the interval is drawn), no arrival (sincearrival <= interarrival) and no finish (each
-// busy machine's counter is below its work time). Each of those counters is held as the
-// minute it stands for: the next arrival, a machine's finish, the minute a counter was 0;
-// only an event changes them, and the next minute that can change anything is the least of
-// them. It is done in modelminute's order, the loads of the minute before deciding which
-// machines worked in it. Machines 3 and 4 are seen by nothing but their own counters, so
-// their finishes need not be minutes of their own: while no part comes, a machine with
-// parts finishes one every work time, and these are counted when the next part comes, before
-// it changes the work time, and at the end.
+void modelminute(Draw draw) {
+  modelminute(defaults, draw);
+}
+
+// The fast path jumps from one minute in which something can happen to the next. It gives
+// the minute-by-minute run's states and draws because:
+//  1. Between two such minutes no load changes and nothing moves but tnow, sincearrival and
+//     each busy machine's worked counter, one a minute; each is held as the minute it stands
+//     for (the next arrival, a finish, the minute a counter was 0), and the least of them is
+//     the next minute to do. (AdvanceTo.LandsOnAnyMinuteWithTheStateAndDrawsOfTheMinuteByMinuteRun)
+//  2. A state that no whole minute leaves (the interval not drawn, an arrival or finish
+//     overdue, an idle machine's counter not 0) goes on a minute at a time until it is one.
+//     (AdvanceTo.GoesOnFromAnyStateAsTheMinutesDo)
+//  3. Machines 3 and 4 are seen by nothing but their own counters: while no part comes, a
+//     busy one finishes a part every work time, so their finishes are counted when the next
+//     part comes, before it changes the work time, and at the end; a work time of 0 or 1
+//     finishes at once. (AdvanceTo.GoesOnFromAnyStateAsTheMinutesDo, with its wide draws)
+//  4. The draws come in the minute-by-minute order: in one minute, machine 1's before
+//     machine 2's, each seeing tnow at its minute. (ModelRun.EveryRunOfAnExperimentIsTheMinuteByMinuteRun,
+//     ExperimentSweep.EverySeedsFirstExperimentIsTheMinuteByMinuteOne)
+//  5. Any parameter set within withinlimits draws the interval once, at one minute or more,
+//     and keeps every minute it holds inside int. (Parameters.FastRunsAreTheMinuteByMinuteRuns,
+//     Parameters.RandomSetsWithinTheLimitsGiveTheMinuteByMinuteRuns)
 namespace {
 
 constexpr int never = 1 << 20;
 
 // Between minutes, as a whole minute leaves a run: the interval drawn, no arrival or finish
 // overdue, an idle machine's counter at 0.
-bool settled(const ModelState& s) {
+bool settled(const ModelState& s, const Parameters& p) {
   auto machine = [](int load, int worked, int worktime) {
     return load > 0 ? worked >= 0 && worked < worktime : load == 0 && worked == 0;
   };
   return s.interarrival > 0 && s.sincearrival >= 0 && s.sincearrival <= s.interarrival &&
-         s.router >= 0 && s.router <= 2 && machine(s.load1, s.worked1, worktime1) &&
-         machine(s.load2, s.worked2, worktime2) && machine(s.load3, s.worked3, s.service3) &&
+         s.router >= 0 && s.router <= 2 && machine(s.load1, s.worked1, p.worktime1) &&
+         machine(s.load2, s.worked2, p.worktime2) && machine(s.load3, s.worked3, s.service3) &&
          machine(s.load4, s.worked4, s.service4) &&
          s.assembled == std::min<std::int16_t>(s.done3, s.done4 / 2);
 }
@@ -140,13 +159,12 @@ struct Stage {
   }
 };
 
-template <class Draw>
-inline void advanceof(ModelState& s, std::int16_t until, Draw draw) {
-  // The first minute draws the interval; any state that is not between minutes of a run
-  // goes on a minute at a time.
-  while (s.tnow < until && !settled(s)) minuteof(s, draw);
+template <class DrawFn>
+inline void jumpto(ModelState& s, const Parameters& p, std::int16_t until, DrawFn& draw) {
+  while (s.tnow < until && !settled(s, p)) stepminute(s, p, draw);
   if (s.tnow >= until) return;
 
+  const int worktime1 = p.worktime1, worktime2 = p.worktime2;
   const int interval = s.interarrival + 1;
   int now = s.tnow;
   int arrival = now + interval - s.sincearrival;  // the minute of the next arrival
@@ -177,13 +195,13 @@ inline void advanceof(ModelState& s, std::int16_t until, Draw draw) {
       load1 -= 1;
       finish1 = load1 > 0 ? now + worktime1 : never;
       s.tnow = static_cast<std::int16_t>(now);  // what a draw may look at
-      m3.take(now, truncated(draw(-2.0f, 2.0f), secondstagebase));
+      m3.take(now, drawntime(draw, p.machine3mean, p.machine3half));
     }
     if (finish2 == now) {
       load2 -= 1;
       finish2 = load2 > 0 ? now + worktime2 : never;
       s.tnow = static_cast<std::int16_t>(now);
-      m4.take(now, truncated(draw(-8.0f, 8.0f), secondstagebase));
+      m4.take(now, drawntime(draw, p.machine4mean, p.machine4half));
     }
     if (now == until) break;
   }
@@ -209,30 +227,60 @@ inline void advanceof(ModelState& s, std::int16_t until, Draw draw) {
   s.assembled = counter(std::min(m3.done, m4.done / 2));
 }
 
-}  // namespace
+// The model's own draw, which the compiler can put in line.
+struct MeanOf4 {
+  float operator()(float a, float b) const { return meanof4(a, b); }
+};
 
-void advanceto(std::int16_t until, float (*draw)(float a, float b)) {
-  advanceof(modelstate, until, draw);
-}
-
-void modelrun() {
-  // A state of its own, which meanof4 cannot see, stays in registers between the draws.
+// One jumping run into modelstate. A state of its own, which the draws cannot see, stays in
+// registers between them.
+template <class DrawFn>
+inline void jumpingrun(const Parameters& p, DrawFn& draw) {
   ModelState s{};
-  advanceof(s, simtime, [](float a, float b) { return meanof4(a, b); });
+  jumpto(s, p, p.minutes, draw);
   modelstate = s;
 }
 
-void modelrunminutebyminute() {
+}  // namespace
+
+void advanceto(const Parameters& p, std::int16_t until, Draw draw) {
+  jumpto(modelstate, p, until, draw);
+}
+
+void advanceto(std::int16_t until, Draw draw) {
+  advanceto(defaults, until, draw);
+}
+
+void modelrun(const Parameters& p, Draw draw) {
+  if (draw == meanof4) {
+    MeanOf4 own;
+    jumpingrun(p, own);
+  } else {
+    jumpingrun(p, draw);
+  }
+}
+
+void modelrun() {
+  modelrun(defaults);
+}
+
+void modelrunminutebyminute(const Parameters& p, Draw draw) {
   modelstate = ModelState{};
-  while (modelstate.tnow < simtime) modelminute(meanof4);
+  while (modelstate.tnow < p.minutes) modelminute(p, draw);
+}
+
+void modelrunminutebyminute() {
+  modelrunminutebyminute(defaults, meanof4);
 }
 
 namespace {
 
-void experimentof(void (*run)()) {
-  Averages& a = averages;
-  a = Averages{};
-  for (int i = 0; i < nruns; ++i) {
+// p.runs runs, each by run(), averaged into averages; each run's ending into records.
+template <class Run>
+void averageruns(const Parameters& p, std::span<RunRecord> records, Run run) {
+  Averages a{};
+  const std::size_t kept = std::min<std::size_t>(records.size(), static_cast<std::size_t>(p.runs));
+  for (int i = 0; i < p.runs; ++i) {
     run();
     const ModelState& s = modelstate;
     a.avgload1 = a.avgload1 + static_cast<float>(s.load1);
@@ -242,24 +290,42 @@ void experimentof(void (*run)()) {
     a.avgassembled = a.avgassembled + static_cast<float>(s.assembled);
     a.avgdone3 = a.avgdone3 + static_cast<float>(s.done3);
     a.avgdone4 = a.avgdone4 + static_cast<float>(s.done4);
+    if (static_cast<std::size_t>(i) < kept)
+      records[i] = {s.interarrival,
+                    {s.load1, s.load2, s.load3, s.load4, s.assembled, s.done3, s.done4}};
   }
-  a.avgload1 = static_cast<float>(static_cast<double>(a.avgload1) / nruns);
-  a.avgload2 = static_cast<float>(static_cast<double>(a.avgload2) / nruns);
-  a.avgload3 = static_cast<float>(static_cast<double>(a.avgload3) / nruns);
-  a.avgload4 = static_cast<float>(static_cast<double>(a.avgload4) / nruns);
-  a.avgassembled = static_cast<float>(static_cast<double>(a.avgassembled) / nruns);
-  a.avgdone3 = static_cast<float>(static_cast<double>(a.avgdone3) / nruns);
-  a.avgdone4 = static_cast<float>(static_cast<double>(a.avgdone4) / nruns);
+  const double n = p.runs;
+  a.avgload1 = static_cast<float>(static_cast<double>(a.avgload1) / n);
+  a.avgload2 = static_cast<float>(static_cast<double>(a.avgload2) / n);
+  a.avgload3 = static_cast<float>(static_cast<double>(a.avgload3) / n);
+  a.avgload4 = static_cast<float>(static_cast<double>(a.avgload4) / n);
+  a.avgassembled = static_cast<float>(static_cast<double>(a.avgassembled) / n);
+  a.avgdone3 = static_cast<float>(static_cast<double>(a.avgdone3) / n);
+  a.avgdone4 = static_cast<float>(static_cast<double>(a.avgdone4) / n);
+  averages = a;
 }
 
 }  // namespace
 
+void runexperiment(const Parameters& p, Draw draw, std::span<RunRecord> records) {
+  if (draw == meanof4) {
+    MeanOf4 own;
+    averageruns(p, records, [&] { jumpingrun(p, own); });
+  } else {
+    averageruns(p, records, [&] { jumpingrun(p, draw); });
+  }
+}
+
 void runexperiment() {
-  experimentof(modelrun);
+  runexperiment(defaults);
+}
+
+void runexperimentminutebyminute(const Parameters& p, Draw draw, std::span<RunRecord> records) {
+  averageruns(p, records, [&] { modelrunminutebyminute(p, draw); });
 }
 
 void runexperimentminutebyminute() {
-  experimentof(modelrunminutebyminute);
+  runexperimentminutebyminute(defaults);
 }
 
 }  // namespace model

@@ -1,12 +1,38 @@
 // The production line, advanced a minute at a time; one run; an experiment of many runs.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <span>
+
+#include "model/random.h"
 
 namespace model {
 
 inline constexpr std::int16_t nruns = 100;    // runs per experiment
 inline constexpr std::int16_t simtime = 6000;  // model minutes per run (100 hours)
+
+// The line's figures: the window program's by default. A drawn time is the mean of four
+// uniforms on [-half, half] plus its mean, truncated toward zero.
+struct Parameters {
+  float arrivalmean = 20.0f, arrivalhalf = 5.0f;  // the arrival interval parameter
+  std::int16_t worktime1 = 60;                    // machine 1, minutes per part
+  std::int16_t worktime2 = 30;                    // machine 2
+  float machine3mean = 60.0f, machine3half = 2.0f;
+  float machine4mean = 60.0f, machine4half = 8.0f;
+  std::int16_t minutes = simtime;  // length of a run
+  std::int16_t runs = nruns;       // runs per experiment
+};
+inline constexpr Parameters defaults{};
+
+// What keeps every counter of a run inside 16 bits and every time drawn at one minute or
+// more: each mean minus its half at least `shortest`, plus its half at most `longest` (the
+// minutes since an arrival reach the interval parameter plus one).
+inline constexpr int shortest = 1;
+inline constexpr int longest = 32766;
+inline constexpr int mostminutes = 32767;
+inline constexpr int mostruns = 32767;
+bool withinlimits(const Parameters& p);
 
 // The state of one run. The field order is part of the model's description; keep it.
 struct ModelState {
@@ -40,27 +66,48 @@ struct Averages {
   float avgdone4;
 };
 
-extern ModelState modelstate;
-extern Averages averages;
+// How one run of an experiment ended: its arrival interval parameter and the seven counts,
+// in the order of Averages.
+struct RunRecord {
+  std::int16_t interarrival;
+  std::array<std::int16_t, 7> counts;
+  bool operator==(const RunRecord&) const = default;
+};
 
-// One model minute. `draw` gives the mean of four uniforms on [a, b]: meanof4 in the
-// model itself, a scripted value where a test needs fixed work times.
-void modelminute(float (*draw)(float a, float b));
+// One of each per thread: the window program has one; the batch program's threads run their
+// experiments side by side, each on its own sequence (see random.h).
+extern thread_local ModelState modelstate;
+extern thread_local Averages averages;
+
+// Gives the mean of four uniforms on [a, b]: meanof4 in the model itself, another where a
+// test or a benchmark needs other draws.
+using Draw = float (*)(float a, float b);
+
+// One model minute.
+void modelminute(Draw draw);
+void modelminute(const Parameters& p, Draw draw);
 
 // Advances the run to minute `until`, exactly as modelminute(draw) called until tnow reaches it
 // would: the same draws in the same order and minutes, the same state. Only the minutes in
 // which something can happen are done; the minutes between are jumped over. While it runs, a
 // draw sees tnow at the minute of the draw; the other fields are brought up to date at the end.
-void advanceto(std::int16_t until, float (*draw)(float a, float b));
+void advanceto(std::int16_t until, Draw draw);
+void advanceto(const Parameters& p, std::int16_t until, Draw draw);
 
-// One run of simtime minutes from a cleared state, through advanceto.
+// One run of p.minutes from a cleared state, through advanceto.
 void modelrun();
+void modelrun(const Parameters& p, Draw draw = meanof4);
 // The same run a minute at a time: the reference the jumps are held against.
 void modelrunminutebyminute();
+void modelrunminutebyminute(const Parameters& p, Draw draw = meanof4);
 
-// nruns runs; leaves the seven means in averages.
+// p.runs runs; leaves the seven means in averages. When `records` is not empty, run i's
+// ending goes to records[i] for each i below both its size and p.runs.
 void runexperiment();
+void runexperiment(const Parameters& p, Draw draw = meanof4, std::span<RunRecord> records = {});
 // The same experiment of minute-by-minute runs.
 void runexperimentminutebyminute();
+void runexperimentminutebyminute(const Parameters& p, Draw draw = meanof4,
+                                 std::span<RunRecord> records = {});
 
 }  // namespace model

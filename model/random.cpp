@@ -1,16 +1,23 @@
 #include "model/random.h"
 
 #include <bit>
+#include <cfloat>
 #include <cmath>
 #include <optional>
 
 #include "model/extended.h"
 
+// The error bounds below count the roundings of double and float as written; a compiler that
+// keeps intermediates wider (the x87's FLT_EVAL_METHOD 2) would round elsewhere. Only the
+// tests' and benchmarks' x87 reference computes in long double, and does so on purpose.
+static_assert(FLT_EVAL_METHOD == 0, "float and double expressions must be evaluated in their own type");
+
 namespace model {
 namespace {
 
 // A 32-bit linear congruential generator, so that a seed gives the same numbers everywhere.
-std::uint32_t randstate = 1;
+// One per thread (see productionline.h).
+thread_local std::uint32_t randstate = 1;
 
 // Maps an integer of the sequence onto [0, 1]; 32767 maps to exactly 1.
 constexpr float randmax = 32767.0f;
@@ -19,9 +26,18 @@ constexpr float smallestuniform = 0.0001f;
 
 }  // namespace
 
+namespace {
+
+// Steps the generator's state and gives its next number.
+inline int nextof(std::uint32_t& state) {
+  state = state * 22695477u + 1u;
+  return static_cast<int>((state >> 16) & 0x7FFFu);
+}
+
+}  // namespace
+
 int rand() {
-  randstate = randstate * 22695477u + 1u;
-  return static_cast<int>((randstate >> 16) & 0x7FFFu);
+  return nextof(randstate);
 }
 
 void srand(std::uint16_t seed) {
@@ -63,6 +79,11 @@ Extended quotientof(int r) {
 // e = 4u (|p| + |x|) covers their sum, and the rounding of x - e and x + e (u |x| + 4u^2 |p|).
 //
 // exponential: the logarithm l is the same double in both, and only l * mean is rounded:
+// std::log is the C library's, and libraries differ in its last bit for a few arguments. That
+// the variate does not depend on that bit is held, for every one of the 32768 uniforms, by
+// SameBits.ExponentialDoesNotDependOnTheLastBitOfTheLogarithm, for the one mean the program
+// uses (50, the charts'); another mean would need that test run for it.
+//
 // |x - l mean| <= u |x| and |s - l mean| <= 1.0001U |x|; e = 4u |x| covers their sum and the
 // rounding of the ends.
 //
@@ -136,8 +157,12 @@ float uniform(float a, float b) {
 
 float meanof4(float a, float b) {
   const double step = stepof(a, b);
+  // The sequence held in a local for the four numbers: one read and one write of the
+  // thread's state.
+  std::uint32_t state = randstate;
   float sum = 0.0f;
-  for (int i = 0; i < 4; ++i) sum = sum + uniformwith(rand(), a, b, step);
+  for (int i = 0; i < 4; ++i) sum = sum + uniformwith(nextof(state), a, b, step);
+  randstate = state;
   return sum / 4;
 }
 

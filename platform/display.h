@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace platform {
 
@@ -31,6 +32,10 @@ class Display {
   // 0: each pause sleeps by itself. A kbhit in a loop of its own waits as long. Waking
   // costs a real clock processor time; a clock of the display's own costs nothing.
   virtual unsigned pausegrain() { return 0; }
+
+  // Called after each experiment of the window program with its record as JSON text, for
+  // a page that keeps a table of the experiments. Only such a display does anything.
+  virtual void experimentdone(const std::string& json) { (void)json; }
 };
 
 // The display of the real program. Each backend that can be the program's (the SDL window in

@@ -40,6 +40,7 @@ void MemoryDisplay::reset() {
   open_ = refuseopen_ = false;
   title_.clear();
   presents_ = opens_ = 0;
+  lastexperiment_.clear();
 }
 
 // Hands over every event whose time has come; true when a key was among them.

@@ -23,6 +23,7 @@ class MemoryDisplay : public Display {
   void present() override;
   void pumpevents(int timeout_ms) override;
   std::uint64_t millis() override { return clock_; }
+  void experimentdone(const std::string& json) override { lastexperiment_ = json; }
 
   // Schedules a key (a code as readkey gives it: 97, 27, 315) for a moment on the clock;
   // by default at once.
@@ -38,6 +39,8 @@ class MemoryDisplay : public Display {
   const std::string& title() const { return title_; }
   int presentcount() const { return presents_; }
   int opencount() const { return opens_; }
+  // The record of the last experiment, as the page would get it; empty before the first.
+  const std::string& lastexperiment() const { return lastexperiment_; }
 
   // A wait that has gone this long past the last scripted event is taken as a hang.
   static constexpr std::uint64_t idlelimit_ms = 60'000;
@@ -57,6 +60,7 @@ class MemoryDisplay : public Display {
   std::string title_;
   int presents_ = 0;
   int opens_ = 0;
+  std::string lastexperiment_;
 };
 
 MemoryDisplay& memorydisplay();

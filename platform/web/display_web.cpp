@@ -22,6 +22,11 @@ EM_JS(void, linesim_pageclose, (), { Module["linesimpage"].close(); });
 EM_JS(int, linesim_pagenextkey, (), { return Module["linesimpage"].nextkey(); });
 // Resolves when a key comes, when the page is shown again after being hidden, or after ms
 // milliseconds (never, for a negative ms).
+// A page without a table of experiments has no experiment().
+EM_JS(void, linesim_pageexperiment, (const char* json), {
+  var page = Module["linesimpage"];
+  if (page && typeof page.experiment === "function") page.experiment(UTF8ToString(json));
+});
 EM_ASYNC_JS(void, linesim_pagewait, (int ms), { await Module["linesimpage"].wait(ms); });
 
 namespace {
@@ -77,6 +82,10 @@ WebDisplay& webdisplay() {
 
 Display& programdisplay() {
   return webdisplay();
+}
+
+void WebDisplay::experimentdone(const std::string& json) {
+  linesim_pageexperiment(json.c_str());
 }
 
 bool WebDisplay::open(const char* title) {

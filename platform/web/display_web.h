@@ -3,8 +3,9 @@
 // thread until a key or the time comes (Asyncify), so that a page left alone costs nothing.
 //
 // The page (web/page.js) hands the module an object `linesimpage` with open(title),
-// show(rgba), close(), nextkey() and wait(ms), and puts each key press through
-// linesim_webkey; the page keeps full screen and pictures of the screen for itself.
+// show(rgba), close(), nextkey() and wait(ms), and optionally experiment(json) for its table
+// of experiments, and puts each key press through linesim_webkey; the page keeps full screen
+// and pictures of the screen for itself.
 #pragma once
 
 #include <cstdint>
@@ -21,6 +22,7 @@ class WebDisplay : public Display {
   void pumpevents(int timeout_ms) override;
   std::uint64_t millis() override;
   unsigned pausegrain() override;
+  void experimentdone(const std::string& json) override;
 
  private:
   // Hands the keys the page has queued to the console; true when there were any.

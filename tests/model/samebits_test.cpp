@@ -153,28 +153,13 @@ const SeedRecord recordedseeds[] = {
 using Draw = float (*)(float a, float b);
 using Mean = float (*)(float mean);
 
-// One experiment with the given mean of four, averaged as the model's runexperiment does.
+// One experiment with the given mean of four: the model's own through its jumping runs, any
+// other a minute at a time.
 void experiment(Draw meanof4, std::uint32_t out[7]) {
   if (meanof4 == model::meanof4) {
     model::runexperiment();
   } else {
-    model::Averages& a = model::averages;
-    a = model::Averages{};
-    for (int run = 0; run < model::nruns; ++run) {
-      model::modelstate = model::ModelState{};
-      while (model::modelstate.tnow < model::simtime) model::modelminute(meanof4);
-      const model::ModelState& s = model::modelstate;
-      a.avgload1 += s.load1;
-      a.avgload2 += s.load2;
-      a.avgload3 += s.load3;
-      a.avgload4 += s.load4;
-      a.avgassembled += s.assembled;
-      a.avgdone3 += s.done3;
-      a.avgdone4 += s.done4;
-    }
-    float* fields[] = {&a.avgload1,     &a.avgload2, &a.avgload3, &a.avgload4,
-                       &a.avgassembled, &a.avgdone3, &a.avgdone4};
-    for (float* f : fields) *f = static_cast<float>(static_cast<double>(*f) / model::nruns);
+    model::runexperimentminutebyminute(model::defaults, meanof4);
   }
   const model::Averages& a = model::averages;
   const float values[] = {a.avgload1,     a.avgload2, a.avgload3, a.avgload4,

@@ -94,6 +94,7 @@ check "Installed-Size is given" grep -Eq '^[0-9]+$' <<<"$(field Installed-Size)"
 appid=io.github.linesim.linesim
 expected=(
   ./usr/bin/linesim
+  ./usr/bin/linesim-batch
   ./usr/share/applications/$appid.desktop
   ./usr/share/doc/linesim/changelog.gz
   ./usr/share/doc/linesim/copyright
@@ -103,6 +104,7 @@ expected=(
   ./usr/share/icons/hicolor/64x64/apps/linesim.png
   ./usr/share/icons/hicolor/128x128/apps/linesim.png
   ./usr/share/man/man1/linesim.1.gz
+  ./usr/share/man/man1/linesim-batch.1.gz
   ./usr/share/metainfo/$appid.metainfo.xml
 )
 dpkg-deb --contents "$deb" >"$work/contents"
@@ -112,9 +114,9 @@ check "the package holds exactly the expected files" \
   diff <(printf '%s\n' "${expected[@]}" | sort) <(awk '{print $3}' "$work/files")
 check "every file belongs to root/root" \
   test -z "$(awk '$2 != "root/root"' "$work/files")"
-check "the program is mode 755, every other file 644" \
-  test -z "$(awk '($3 == "./usr/bin/linesim" && $1 != "-rwxr-xr-x") ||
-                  ($3 != "./usr/bin/linesim" && $1 != "-rw-r--r--")' "$work/files")"
+check "the programs are mode 755, every other file 644" \
+  test -z "$(awk '($3 ~ /^\.\/usr\/bin\// && $1 != "-rwxr-xr-x") ||
+                  ($3 !~ /^\.\/usr\/bin\// && $1 != "-rw-r--r--")' "$work/files")"
 check "no directory outside /usr" \
   test -z "$(awk '$1 ~ /^d/ && $6 != "./" && $6 !~ /^\.\/usr\//' "$work/contents")"
 check "no directory is group or world writable" \
@@ -136,6 +138,16 @@ usage=$'\nПpи запуске пpогpаммы допустим следующ�
 out=$(env -u DISPLAY -u WAYLAND_DISPLAY "$program" VGA </dev/null 2>"$work/usage.err"; echo "status $?")
 check "linesim VGA prints the usage text and ends with status 0" \
   test "$out" = "${usage}status 0"
+batch="$root/usr/bin/linesim-batch"
+if command -v file >/dev/null; then
+  check "linesim-batch is a stripped ELF executable" \
+    grep -Eq '^ELF .*executable.*, stripped$' <<<"$(file -b "$batch")"
+fi
+# Seed 12345's first experiment: the averages that the window shows for it.
+out=$(env -u DISPLAY -u WAYLAND_DISPLAY "$batch" --seed 12345 --format csv </dev/null 2>"$work/batch.err" |
+      grep '^12345,1,screen,'; echo "status ${PIPESTATUS[0]}")
+check "linesim-batch --seed 12345 prints the averages of seed 12345" \
+  test "$out" = $'12345,1,screen,,4.0,7.5,0.8,91.7,49.2,94.6,99.2\r\nstatus 0'
 
 # ----- Menu entry -----
 desktop="$root/usr/share/applications/$appid.desktop"
@@ -187,29 +199,31 @@ done
 check "the icons differ from one size to the next" \
   test "$(md5sum "$root"/usr/share/icons/hicolor/*/apps/linesim.png | awk '{print $1}' | sort -u | wc -l)" -eq 5
 
-# ----- Man page -----
-manpage="$root/usr/share/man/man1/linesim.1.gz"
-checkmanpage() {
+# ----- Man pages -----
+checkmanpage() {  # checkmanpage PAGE SECTION...
+  local page=$1 manpage="$root/usr/share/man/man1/$1.1.gz"
+  shift
   if [ ! -f "$manpage" ]; then
-    fail "the package has a man page"
+    fail "the package has a man page for $page"
     return
   fi
-  check "the man page is a sound gzip file" gzip -t "$manpage" || return
+  check "the man page of $page is a sound gzip file" gzip -t "$manpage" || return
   # gzip's flags and time bytes: no file name, no time, so every build gives the same file.
-  check "the man page is compressed with no name or time in it" \
+  check "the man page of $page is compressed with no name or time in it" \
     test "$(od -An -tx1 -j3 -N5 "$manpage" | tr -d ' \n')" = 0000000000
   if ! command -v man >/dev/null; then
     note "man is not installed: the page is not formatted"
     return
   fi
   MANWIDTH=80 LC_ALL=C.UTF-8 man --warnings -E UTF-8 -l "$manpage" >"$work/man.txt" 2>"$work/man.err"
-  check "man formats the page without a warning" test ! -s "$work/man.err"
+  check "man formats the page of $page without a warning" test ! -s "$work/man.err"
   local section
-  for section in NAME SYNOPSIS DESCRIPTION OPTIONS KEYS "EXIT STATUS"; do
-    check "the man page has $section" grep -q "^$section\$" "$work/man.txt"
+  for section in "$@"; do
+    check "the man page of $page has $section" grep -q "^$section\$" "$work/man.txt"
   done
 }
-checkmanpage
+checkmanpage linesim NAME SYNOPSIS DESCRIPTION OPTIONS KEYS "EXIT STATUS"
+checkmanpage linesim-batch NAME SYNOPSIS DESCRIPTION OPTIONS "EXIT STATUS" EXAMPLES
 
 # ----- Copyright and changelog -----
 copyright="$root/usr/share/doc/linesim/copyright"

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The installer under Wine, in a prefix of its own: a silent install for the current user
-# and one for all users each put linesim.exe, linesim.com, its uninstaller, the Start-menu
-# entry and the uninstall entry (with the installed size) in place; the installed program
-# starts, directly and through linesim.com from cmd; the silent uninstall removes them all and
-# leaves no folder behind. Then the installer's pages in the system's language.
+# and one for all users each put linesim.exe, linesim.com, linesim-batch.exe, its uninstaller,
+# the Start-menu entry and the uninstall entry (with the installed size) in place; the
+# installed program starts, directly and through linesim.com from cmd; the silent uninstall
+# removes them all and leaves no folder behind. Then the installer's pages in the system's language.
 #   installer_test.sh SETUP.exe WINE.sh PREFIX
 set -euo pipefail
 setup=$1 wine=$2
@@ -41,7 +41,9 @@ for mode in CurrentUser AllUsers; do
     AllUsers:*"/Program Files/linesim") ;;
     *) fail "$mode installed in $dir" ;;
   esac
-  for f in linesim.com LICENSE.txt NOTICE.txt uninstall.exe; do [ -f "$dir/$f" ] || fail "no $f"; done
+  for f in linesim.com linesim-batch.exe LICENSE.txt NOTICE.txt uninstall.exe; do
+    [ -f "$dir/$f" ] || fail "no $f"
+  done
   grep -q $'\r$' "$dir/LICENSE.txt" || fail "LICENSE.txt has no CRLF line ends"
   run reg query "$hive\\$uninstkey" /v UninstallString >/dev/null 2>&1 || fail "no uninstall entry in $hive"
   # The size the entry gives, in KiB, is what the folder holds.

@@ -3,8 +3,8 @@
 The icon (build-win/packaging/windows/linesim.ico): each entry a PNG of 8-bit RGBA, as
 Windows reads PNG icons, with the size and the 32 bits per pixel its directory entry
 declares. An entry that says 32 bits over RGB data is drawn with red and blue swapped.
-The zip: the program, the console's linesim.com and the licence texts, these with
-Windows' line ends.
+The zip: the program, the console's linesim.com, linesim-batch.exe and the licence texts,
+these with Windows' line ends.
 
     package_test.py LINESIM.ico LINESIM-VERSION-windows.zip
 """
@@ -56,12 +56,13 @@ class Icon(unittest.TestCase):
 
 class Zip(unittest.TestCase):
 
-    def test_holds_both_programs_and_the_texts_with_crlf_line_ends(self):
+    def test_holds_the_programs_and_the_texts_with_crlf_line_ends(self):
         with zipfile.ZipFile(ZIP) as z:
             names = sorted(n for n in z.namelist() if not n.endswith('/'))
             top = os.path.splitext(os.path.basename(ZIP))[0] + '/'
             self.assertEqual(names, [top + n for n in
-                                     ('LICENSE.txt', 'NOTICE.txt', 'linesim.com', 'linesim.exe')])
+                                     ('LICENSE.txt', 'NOTICE.txt', 'linesim-batch.exe',
+                                      'linesim.com', 'linesim.exe')])
             for name, source in (('LICENSE.txt', 'LICENSE'),
                                  ('NOTICE.txt', os.path.join('assets', 'fonts', 'NOTICE'))):
                 with self.subTest(name):
@@ -70,7 +71,7 @@ class Zip(unittest.TestCase):
                         original = f.read()
                     self.assertNotIn(b'\r', original)
                     self.assertEqual(text, original.replace(b'\n', b'\r\n'))
-            for name in ('linesim.exe', 'linesim.com'):
+            for name in ('linesim.exe', 'linesim.com', 'linesim-batch.exe'):
                 with self.subTest(name):
                     self.assertEqual(z.read(top + name)[:2], b'MZ')
 

@@ -34,6 +34,7 @@ endfunction()
 set(wintest_filter_control --gtest_filter=-Program.ABadSeedEndsWithStatus2AndOneLineOnStandardErrorBeforeAnyGraphics)
 
 linesim_wintest(model linesim_model)
+linesim_wintest(report linesim_report)
 linesim_wintest(platform linesim_platform linesim_keytranslation)
 linesim_wintest(gfx linesim_gfx)
 linesim_wintest(screens linesim_screens)
@@ -71,6 +72,11 @@ add_test(NAME win.package COMMAND ${LINESIM_PYTHON3} ${CMAKE_CURRENT_SOURCE_DIR}
          ${CMAKE_BINARY_DIR}/packaging/windows/linesim.ico
          ${CMAKE_BINARY_DIR}/linesim-${PROJECT_VERSION}-windows.zip)
 set_tests_properties(win.package PROPERTIES TIMEOUT 60 LABELS windows)
+
+# The console program once, through the pipe a console gives it.
+add_test(NAME win.batch COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/windows/batch_test.sh ${wine_script}
+         $<TARGET_FILE:linesim-batch>)
+set_tests_properties(win.batch PROPERTIES TIMEOUT 120 LABELS windows)
 
 # The installer's silent install and uninstall, in a Wine prefix of its own.
 # packaging/windows makes it, when makensis is there.

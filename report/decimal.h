@@ -1,0 +1,20 @@
+// Numbers as decimal text with '.' as the decimal point, whatever the locale: the shortest
+// digits that read back to the same bits (as std::to_chars writes them), and a fixed number of
+// decimals (as printf's %.Nf does).
+#pragma once
+
+#include <string>
+
+namespace report {
+
+std::string shortestdecimal(float value);
+std::string shortestdecimal(double value);
+
+// The same text through printf and strtod, for C++ libraries whose std::to_chars has no
+// floating-point forms; shortestdecimal uses it there.
+std::string shortestdecimalbyprintf(float value);
+std::string shortestdecimalbyprintf(double value);
+
+std::string fixeddecimal(double value, int decimals);
+
+}  // namespace report

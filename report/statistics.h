@@ -1,0 +1,29 @@
+// Statistics over the runs of an experiment and over many experiments: mean, standard
+// deviation, the Student-t interval and quartiles. No I/O, so that any front end can use it.
+#pragma once
+
+#include <span>
+
+namespace report {
+
+struct MeanAndDeviation {
+  double mean;
+  double deviation;  // the sample standard deviation (n - 1); NaN for fewer than two values
+};
+MeanAndDeviation meanof(std::span<const double> values);
+
+// The quantile of Student's t distribution with df degrees of freedom: the t below which a
+// share p of the distribution lies. 0 < p < 1, df >= 1.
+double studentquantile(double p, int df);
+
+// The half-width of the two-sided Student-t interval at `confidence` (0.95: 95 %) for the mean
+// of n values of this deviation: the deviation times halfwidthfactor(n, confidence), the
+// t quantile over the root of n. NaN for fewer than two values.
+double halfwidth(double deviation, int n, double confidence);
+double halfwidthfactor(int n, double confidence);
+
+// The q-quantile (0 <= q <= 1) of sorted values, interpolated linearly between the two nearest
+// ranks (the spreadsheets' QUARTILE.INC); NaN for none.
+double quantileofsorted(std::span<const double> sorted, double q);
+
+}  // namespace report

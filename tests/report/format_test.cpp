@@ -1,0 +1,219 @@
+// The text of the results: exact and screen-rounded numbers, and the CSV, JSON and table
+// documents for small fixtures whose figures are known by hand.
+#include "report/format.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+using model::RunRecord;
+
+std::vector<std::string> split(const std::string& text, const std::string& by) {
+  std::vector<std::string> parts;
+  std::size_t from = 0;
+  for (std::size_t at; (at = text.find(by, from)) != std::string::npos; from = at + by.size())
+    parts.push_back(text.substr(from, at - from));
+  parts.push_back(text.substr(from));
+  return parts;
+}
+
+double number(const std::string& text) {
+  char* end = nullptr;
+  const double value = std::strtod(text.c_str(), &end);
+  EXPECT_TRUE(!text.empty() && *end == '\0') << "'" << text << "'";
+  return value;
+}
+
+TEST(Format, ExactNumbersAreTheShortestThatReadBackToTheSameBits) {
+  const std::pair<float, const char*> known[] = {
+      {4.01f, "4.01"}, {0.1f, "0.1"}, {90.0f, "90"}, {0.0f, "0"}, {-0.0f, "-0"},
+      {120.5f, "120.5"}, {1e-45f, "1e-45"}, {3.4028235e38f, "3.4028235e+38"},
+      {static_cast<float>(362 / 3.0), "120.666664"}};
+  for (const auto& [value, text] : known) EXPECT_EQ(report::exact(value), text);
+
+  std::mt19937 g(4);
+  for (int i = 0; i < 100000; ++i) {
+    const std::uint32_t bits = g();
+    float f;
+    std::memcpy(&f, &bits, sizeof f);
+    if (f != f) continue;
+    const std::string text = report::exact(f);
+    const float back = std::strtof(text.c_str(), nullptr);
+    ASSERT_EQ(std::memcmp(&back, &f, sizeof f), 0) << text;
+  }
+}
+
+TEST(Format, ScreenNumbersRoundAsTheResultsScreenDoes) {
+  const std::pair<float, const char*> known[] = {
+      {12.34f, "12.3"}, {2.96f, "3.0"}, {0.0f, "0.0"}, {90.0f, "90.0"},
+      // Exact halves go to the even digit, as printf does; 0.35 is a little below its half.
+      {0.25f, "0.2"}, {0.75f, "0.8"}, {2.25f, "2.2"}, {0.35f, "0.3"}};
+  for (const auto& [value, text] : known) EXPECT_EQ(report::screen(value), text) << value;
+}
+
+// Four runs: load1 1,2,3,3 (2.25, deviation sqrt(2.75 / 3)); load2 all 3; load3 0,0,0,1
+// (0.25, deviation 0.5); load4 all 90; assembled 60,61,59,60; done3 61,61,61,61;
+// done4 120,122,118,122 (120.5, deviation sqrt(11 / 3)).
+const RunRecord fourruns[] = {
+    {19, {1, 3, 0, 90, 60, 61, 120}},
+    {20, {2, 3, 0, 90, 61, 61, 122}},
+    {21, {3, 3, 0, 90, 59, 61, 118}},
+    {15, {3, 3, 1, 90, 60, 61, 122}},
+};
+const model::Averages fouraverages = {2.25f, 3.0f, 0.25f, 90.0f, 60.0f, 61.0f, 120.5f};
+
+TEST(Format, CsvHasAHeaderRunRowsAndTheFiguresOfEachExperiment) {
+  report::Settings settings;
+  settings.format = report::Format::csv;
+  settings.perrun = true;
+  const report::Document doc(settings);
+  const std::string text =
+      doc.begin("7") + doc.experiment({7, 2, fouraverages, fourruns}, true) + doc.end(nullptr);
+  const auto lines = split(text, "\r\n");
+  ASSERT_EQ(lines.size(), 10u) << text;  // header, 4 runs, 4 figures, the end after the last CR LF
+  EXPECT_EQ(lines[0],
+            "seed,experiment,row,interarrival,machine 1 queue,machine 2 queue,machine 3 queue,"
+            "machine 4 queue,assembled,finished by 3,finished by 4");
+  EXPECT_EQ(lines[1], "7,2,1,19,1,3,0,90,60,61,120");
+  EXPECT_EQ(lines[4], "7,2,4,15,3,3,1,90,60,61,122");
+  EXPECT_EQ(lines[5], "7,2,mean,,2.25,3,0.25,90,60,61,120.5");
+  EXPECT_EQ(lines[6], "7,2,screen,,2.2,3.0,0.2,90.0,60.0,61.0,120.5");
+  EXPECT_EQ(lines[9], "");
+  EXPECT_EQ(text.find('\n'), text.find("\r\n") + 1);  // no bare line feeds
+
+  const double deviations[] = {std::sqrt(2.75 / 3), 0, 0.5, 0, std::sqrt(2.0 / 3), 0, std::sqrt(11.0 / 3)};
+  const auto deviation = split(lines[7], ",");
+  const auto halfwidth = split(lines[8], ",");
+  ASSERT_EQ(deviation.size(), 11u);
+  ASSERT_EQ(halfwidth.size(), 11u);
+  EXPECT_EQ(lines[7].substr(0, 15), "7,2,deviation,,");
+  EXPECT_EQ(lines[8].substr(0, 21), "7,2,halfwidth(0.95),,");
+  for (int k = 0; k < 7; ++k) {
+    EXPECT_NEAR(number(deviation[4 + k]), deviations[k], 1e-12) << k;
+    // t(0.975, 3) = 3.182446; over sqrt(4).
+    EXPECT_NEAR(number(halfwidth[4 + k]), 3.182446 * deviations[k] / 2, 1e-5) << k;
+  }
+
+  // Without per-run rows, only the four figures.
+  settings.perrun = false;
+  const std::string brief = report::Document(settings).experiment({7, 2, fouraverages, fourruns}, true);
+  EXPECT_EQ(split(brief, "\r\n").size(), 5u);
+  EXPECT_EQ(brief.substr(0, 9), "7,2,mean,");
+}
+
+TEST(Format, JsonIsOneDocumentWithNullWhereThereIsNoSpread) {
+  report::Settings settings;
+  settings.format = report::Format::json;
+  settings.perrun = true;
+  settings.version = "1.0";
+  settings.parameters.runs = 1;
+  const report::Document doc(settings);
+  const RunRecord one[] = {{22, {4, 8, 1, 93, 61, 62, 123}}};
+  const model::Averages a = {4, 8, 1, 93, 61, 62, 123};
+  const std::string text = doc.begin("0-1") + doc.experiment({0, 1, a, one}, true) +
+                           doc.experiment({1, 1, a, one}, false) + doc.end(nullptr);
+  const std::string experiment =
+      "\"experiment\":1,\"averages\":[4,8,1,93,61,62,123],"
+      "\"screen\":[\"4.0\",\"8.0\",\"1.0\",\"93.0\",\"61.0\",\"62.0\",\"123.0\"],"
+      "\"deviation\":[null,null,null,null,null,null,null],"
+      "\"halfwidth\":[null,null,null,null,null,null,null],"
+      "\"runs\":[{\"run\":1,\"interarrival\":22,\"counts\":[4,8,1,93,61,62,123]}]}";
+  EXPECT_EQ(text,
+            "{\"program\":\"linesim-batch\",\"version\":\"1.0\",\"seeds\":\"0-1\","
+            "\"parameters\":{\"arrival\":[20,5],\"machine1\":60,\"machine2\":30,"
+            "\"machine3\":[60,2],\"machine4\":[60,8],\"minutes\":6000,\"runs\":1},"
+            "\"confidence\":0.95,\"names\":[\"machine 1 queue\",\"machine 2 queue\","
+            "\"machine 3 queue\",\"machine 4 queue\",\"assembled\",\"finished by 3\","
+            "\"finished by 4\"],\"experiments\":[\n{\"seed\":0," + experiment +
+            ",\n{\"seed\":1," + experiment + "\n]}\n");
+}
+
+TEST(Format, SummaryGivesMeanDeviationAndQuartilesOfEachAverage) {
+  report::Summary summary;
+  // load1 over four experiments: 1, 2, 3, 4; the others a constant, or reversed.
+  for (int i = 1; i <= 4; ++i)
+    summary.add({static_cast<float>(i), 5, 5, 5, 5, 5, static_cast<float>(10 - i)});
+  const report::Summary::Figures f = summary.figures();
+  EXPECT_EQ(f.mean[0], 2.5);
+  EXPECT_NEAR(f.deviation[0], std::sqrt(5.0 / 3), 1e-12);
+  EXPECT_EQ(f.least[0], 1.0);
+  EXPECT_EQ(f.lower[0], 1.75);
+  EXPECT_EQ(f.median[0], 2.5);
+  EXPECT_EQ(f.upper[0], 3.25);
+  EXPECT_EQ(f.greatest[0], 4.0);
+  EXPECT_EQ(f.deviation[1], 0.0);
+  EXPECT_EQ(f.least[6], 6.0);  // sorted before the ranks are taken
+  EXPECT_EQ(f.upper[6], 8.25);
+
+  report::Settings settings;
+  settings.format = report::Format::csv;
+  const std::string text = report::Document(settings).end(&summary);
+  const auto lines = split(text, "\r\n");
+  ASSERT_EQ(lines.size(), 8u) << text;
+  EXPECT_EQ(lines[0].substr(0, 10), "all,,mean,");
+  EXPECT_EQ(lines[2], "all,,least,,1,5,5,5,5,5,6");
+  EXPECT_EQ(lines[3], "all,,quartile 1,,1.75,5,5,5,5,5,6.75");
+  EXPECT_EQ(lines[4], "all,,median,,2.5,5,5,5,5,5,7.5");
+  EXPECT_EQ(lines[6], "all,,greatest,,4,5,5,5,5,5,9");
+}
+
+TEST(Format, TableAlignsTheFiguresUnderTheirHeads) {
+  report::Settings settings;
+  const std::string text = report::Document(settings).experiment({3, 1, fouraverages, fourruns}, true);
+  const auto lines = split(text, "\n");
+  ASSERT_GE(lines.size(), 10u) << text;
+  EXPECT_EQ(lines[1], "seed 3, experiment 1");
+  const std::size_t average = lines[2].find("average"), screen = lines[2].find("screen");
+  const std::size_t halfwidth = lines[2].find("half-width") + std::strlen("half-width");
+  ASSERT_NE(average, std::string::npos);
+  for (int k = 0; k < 7; ++k) {
+    const std::string& row = lines[3 + k];
+    EXPECT_EQ(row.substr(0, std::strlen(report::countnames[k])), report::countnames[k]);
+    EXPECT_EQ(row.substr(average, row.find(' ', average) - average),
+              report::exact(report::valuesof(fouraverages)[k]));
+    EXPECT_EQ(row.substr(screen, row.find(' ', screen) - screen),
+              report::screen(report::valuesof(fouraverages)[k]));
+    EXPECT_EQ(row.size(), halfwidth) << "row " << k << " ends under its head";
+  }
+  EXPECT_NE(lines[4].find("0.000"), std::string::npos);  // machine 2: no spread
+}
+
+TEST(Format, RecordsForThePageHoldTheWholeCsvSoFarInOneJsonString) {
+  report::Settings settings;
+  settings.format = report::Format::csv;
+  settings.perrun = true;
+  const report::Document doc(settings);
+  // The CSV as JSON escapes it: quotes none, CR LF as \r\n.
+  auto escaped = [](std::string csv) {
+    std::string out;
+    for (char c : csv) out += c == '\r' ? "\\r" : c == '\n' ? "\\n" : std::string(1, c);
+    return out;
+  };
+  report::ExperimentRecords records(9);
+  const model::Averages second = {1, 2, 3, 4, 5, 6, 7.5f};
+  const std::string first = records.add(fouraverages, fourruns);
+  const std::string& then = records.add(second, fourruns);
+  const report::Intervals i = report::intervalsof(fourruns, 0.95);
+  std::string halfwidths;
+  for (double h : i.halfwidth) halfwidths += (halfwidths.empty() ? "" : ",") + report::exact(h);
+  EXPECT_EQ(first, "{\"experiment\":1,\"averages\":[2.25,3,0.25,90,60,61,120.5],\"halfwidths\":[" +
+                       halfwidths + "],\"csv\":\"" +
+                       escaped(doc.begin("9") + doc.experiment({9, 1, fouraverages, fourruns}, true)) + "\"}");
+  EXPECT_EQ(then, "{\"experiment\":2,\"averages\":[1,2,3,4,5,6,7.5],\"halfwidths\":[" + halfwidths +
+                      "],\"csv\":\"" +
+                      escaped(doc.begin("9") + doc.experiment({9, 1, fouraverages, fourruns}, true) +
+                              doc.experiment({9, 2, second, fourruns}, false)) + "\"}");
+  // Machines 2 and 4 and done3 have no spread.
+  EXPECT_EQ(i.halfwidth[1], 0.0);
+  EXPECT_NEAR(i.halfwidth[0], 3.182446 * std::sqrt(2.75 / 3) / 2, 1e-5);
+}
+
+}  // namespace
