@@ -47,10 +47,10 @@ const std::string charts =
     "равномерных от 0 до 200; экспоненциальное распределение со средним 50";
 // As the screens spell them, with the Latin letters of the original.
 const std::string title =
-    "Курсовая pабота по\nИМИТАЦИОННОМУ\nМОДЕЛИРОВАНИЮ СИСТЕМ\nВАРИАНТ N 20\n"
+    "Курсовая работа по\nИМИТАЦИОННОМУ\nМОДЕЛИРОВАНИЮ СИСТЕМ\nВАРИАНТ N 20\n"
     "Модель производственной линии";
-const std::string dialogyes = "Завеpшить pаботу?\nвыбрано: Да";
-const std::string dialogno = "Завеpшить pаботу?\nвыбрано: Hет";
+const std::string dialogyes = "Завершить работу?\nвыбрано: Да";
+const std::string dialogno = "Завершить работу?\nвыбрано: Нет";
 
 TEST(ScreenText, EachScreenTellsWhatItShowsWithTheModelsNumbers) {
   for (const std::uint16_t seed : {1, 12345, 65535}) {
@@ -78,7 +78,7 @@ TEST(ScreenText, EachScreenTellsWhatItShowsWithTheModelsNumbers) {
     EXPECT_EQ(third.rfind("станок 1, в очереди: ", 0), 0u) << third;
     EXPECT_NE(third, run.seen[1].text);
     EXPECT_EQ(third.substr(third.size() - chartshint.size()), chartshint);
-    EXPECT_EQ(run.lasttext, "Конец pаботы!");
+    EXPECT_EQ(run.lasttext, "Конец работы!");
     // Each text was given as its screen came, in order, and the closing one last; the charts
     // come right after their experiment's results.
     std::vector<std::string> given;
@@ -92,7 +92,7 @@ TEST(ScreenText, EachScreenTellsWhatItShowsWithTheModelsNumbers) {
     // Esc closed the dialog: what was under it, then the next results, then the end.
     EXPECT_EQ(given[order.size()], expected[2]);
     EXPECT_EQ(given[order.size() + 1], third);
-    EXPECT_EQ(given.back(), "Конец pаботы!");
+    EXPECT_EQ(given.back(), "Конец работы!");
   }
 }
 

@@ -274,9 +274,9 @@ export function definepagecases({ browsername, browser, server, site, withpage, 
       assert.equal(r.hidden, false, 'the text is kept from screen readers');
       assert.equal(r.tiny, true, 'the text shows on the page');
       assert.equal(r.canvasrole, 'img');
-      assert.equal(r.text.split('\n')[0], 'Курсовая pабота по');
+      assert.equal(r.text.split('\n')[0], 'Курсовая работа по');
       assert.match(r.text, /^ВАРИАНТ N 20$/m);
-      assert.equal(r.label, 'Экран программы: Курсовая pабота по');
+      assert.equal(r.label, 'Экран программы: Курсовая работа по');
       const steps = [
         [' ', []],
         ['F1', [keycode.f1]],
@@ -296,7 +296,7 @@ export function definepagecases({ browsername, browser, server, site, withpage, 
       await press(page, 'Alt+x');
       await ended(page);
       r = await read();
-      assert.equal(r.text, 'Конец pаботы!');
+      assert.equal(r.text, 'Конец работы!');
     });
   });
 
