@@ -78,7 +78,7 @@ std::string byprintf(T value, int mostdigits) {
     while (at > 0 && up[at - 1] == '9') up[--at] = '0';
     int upexponent = exponent;
     if (at == 0) {
-      up = "1" + std::string(up.size() - 1, '0');
+      up[0] = '1';  // 99 up is 10 with the exponent one up
       upexponent += 1;
     } else {
       up[at - 1] += 1;
