@@ -57,8 +57,7 @@ Ending runbatch(const Options& o, std::uint16_t clockseed, const Writer& write,
   const unsigned processors = std::max(1u, std::thread::hardware_concurrency());
   const auto jobs = static_cast<unsigned>(std::min<long long>(o.jobs ? o.jobs : processors, total));
   const auto window = static_cast<long long>(
-      std::min<std::size_t>(std::max<std::size_t>({ahead.seeds, std::size_t{jobs} * 4, 1}),
-                            static_cast<std::size_t>(total)));
+      std::min<std::size_t>(std::max<std::size_t>(ahead.seeds, 1), static_cast<std::size_t>(total)));
   const std::size_t budget = std::max<std::size_t>(ahead.bytesperjob, 1) * jobs;
   const model::Parameters& parameters = o.report.parameters;
 
