@@ -2,7 +2,7 @@
 // Figures of the web page in Debian's Chromium, beside the native loop's: not a test.
 //
 //   node bench/web_figures.mjs [--site build-web/site] [--native build/bench/bench_loop]
-//                              [--keys 30] [--loads 5]
+//                              [--keys 30] [--loads 5] [--idle 10] [--settle 1]
 //
 // Needs the page (bash scripts/web.sh --no-serve) and the browser tests' packages
 // (cd tests/browser && npm ci). Prints one line per figure; see bench/README.md.
@@ -25,6 +25,10 @@ const site = path.resolve(option('site', path.join(root, 'build-web/site')));
 const native = path.resolve(option('native', path.join(root, 'build/bench/bench_loop')));
 const nkeys = Number(option('keys', 30));
 const nloads = Number(option('loads', 5));
+// Seconds the results and the dialog are left waiting; the title waits only its 5 seconds.
+const idleseconds = Number(option('idle', 10));
+// Seconds each of them is shown before that, for the work of the key that brought it to end.
+const settleseconds = Number(option('settle', 1));
 
 const median = (xs) => {
   const s = [...xs].sort((a, b) => a - b);
@@ -182,11 +186,11 @@ async function main() {
     await figure('key event to new screen painted', ms(median(screens)),
       `median of ${screens.length}; range ${ms(Math.min(...screens))} to ${ms(Math.max(...screens))}`);
 
-    await sleep(1000);
-    const results = await idle(cdp, browserpid, 5);
+    await sleep(settleseconds * 1000);
+    const results = await idle(cdp, browserpid, idleseconds);
     await pressandsettle(page, 'Escape');
-    await sleep(1000);
-    const dialog = await idle(cdp, browserpid, 5);
+    await sleep(settleseconds * 1000);
+    const dialog = await idle(cdp, browserpid, idleseconds);
     for (const [name, v] of [['title', title], ['results', results], ['exit dialog', dialog]])
       await figure(`processor while the ${name} waits`,
         `${v.process.toFixed(2)} % of a core (renderer process)`,

@@ -3,8 +3,10 @@
 #include <cstdio>
 #include <vector>
 
+#include "gfx/describe.h"
 #include "gfx/device.h"
 #include "gfx/graphics.h"
+#include "gfx/hotspots.h"
 #include "platform/console.h"
 #include "platform/cp866.h"
 #include "platform/process.h"
@@ -56,8 +58,11 @@ void registertripfont() {
 }
 
 void finishwork() {
+  const char* const farewell = "Конец pаботы!"_cp866;
   setcolor(12);
-  outtextxy(10, 110, "Конец pаботы!"_cp866);
+  outtextxy(10, 110, farewell);
+  clearhotspots();
+  describe(platform::cp866toutf8(farewell));
   if (maxx != 0) closegraph();
   platform::exitprogram(0);
 }

@@ -1,7 +1,8 @@
 // Draws the program's icon with its own graphics device: a machine box of the results
 // screen, its light red arrow coming in from the left, on the dark grey schematic panel.
 // Each size is laid out for its own pixels rather than scaled, so the bevels stay one
-// pixel wide. Writes OUTDIR/NxN/apps/linesim.png for every size.
+// pixel wide; the two largest (192, 512) are the 64 and 128 pictures in whole blocks.
+// Writes OUTDIR/NxN/apps/linesim.png for every size.
 //
 //   linesim_makeicon OUTDIR
 #include <png.h>
@@ -104,13 +105,14 @@ void draw128() {
   screens::machinebox(16, 76, 1, "30 мин"_cp866, 12, "3.0 шт"_cp866, 14);
 }
 
-// The top-left n x n pixels of the screen as an RGB PNG.
-bool writeicon(const std::filesystem::path& path, int n) {
+// The top-left n x n pixels of the screen as an RGB PNG, each pixel a scale x scale block.
+bool writeicon(const std::filesystem::path& path, int n, int scale) {
   std::vector<std::uint8_t> rgb;
-  rgb.reserve(static_cast<std::size_t>(n) * n * 3);
-  for (int y = 0; y < n; ++y) {
-    for (int x = 0; x < n; ++x) {
-      const std::uint32_t c = platform::palette[platform::framebuffer.at(x, y) & 15];
+  const int side = n * scale;
+  rgb.reserve(static_cast<std::size_t>(side) * side * 3);
+  for (int y = 0; y < side; ++y) {
+    for (int x = 0; x < side; ++x) {
+      const std::uint32_t c = platform::palette[platform::framebuffer.at(x / scale, y / scale) & 15];
       rgb.push_back(static_cast<std::uint8_t>(c >> 16));
       rgb.push_back(static_cast<std::uint8_t>(c >> 8));
       rgb.push_back(static_cast<std::uint8_t>(c));
@@ -118,8 +120,8 @@ bool writeicon(const std::filesystem::path& path, int n) {
   }
   png_image image{};
   image.version = PNG_IMAGE_VERSION;
-  image.width = static_cast<png_uint_32>(n);
-  image.height = static_cast<png_uint_32>(n);
+  image.width = static_cast<png_uint_32>(side);
+  image.height = static_cast<png_uint_32>(side);
   image.format = PNG_FORMAT_RGB;
   if (!png_image_write_to_file(&image, path.c_str(), 0, rgb.data(), 0, nullptr)) {
     std::fprintf(stderr, "linesim_makeicon: %s: %s\n", path.c_str(), image.message);
@@ -140,17 +142,22 @@ int main(int argc, char** argv) {
   // Graphics open on the display in memory: no window is needed.
   gfx::initvga16();
 
+  // The web app's large icons are the 64 and 128 pictures in whole blocks: the program's
+  // own pixels, never blurred.
   struct Size {
     int n;
     void (*draw)();
+    int scale;
   };
-  const Size sizes[] = {{16, draw16}, {32, draw32}, {48, draw48}, {64, draw64}, {128, draw128}};
+  const Size sizes[] = {{16, draw16, 1},  {32, draw32, 1},   {48, draw48, 1},  {64, draw64, 1},
+                        {128, draw128, 1}, {64, draw64, 3}, {128, draw128, 4}};
   int status = 0;
   for (const Size& s : sizes) {
     gfx::setfillstyle(gfx::solidfill, 0);
     gfx::bar(0, 0, gfx::getmaxx(), gfx::getmaxy());
     s.draw();
-    const std::string size = std::to_string(s.n) + "x" + std::to_string(s.n);
+    const int side = s.n * s.scale;
+    const std::string size = std::to_string(side) + "x" + std::to_string(side);
     const std::filesystem::path dir = out / size / "apps";
     std::error_code error;
     std::filesystem::create_directories(dir, error);
@@ -159,7 +166,7 @@ int main(int argc, char** argv) {
       status = 1;
       continue;
     }
-    if (!writeicon(dir / "linesim.png", s.n)) status = 1;
+    if (!writeicon(dir / "linesim.png", s.n, s.scale)) status = 1;
   }
   gfx::closegraph();
   return status;

@@ -38,6 +38,8 @@ constexpr unsigned kbhitwait_ms = 20;
 // passed meanwhile then end at once instead of being waited again.
 std::uint64_t pauseend = 0;
 std::uint64_t pausereturn = 0;
+// The first pause has no schedule to keep, however near the start the display's clock is.
+bool anypause = false;
 constexpr std::uint64_t onschedule_ms = 10;
 
 // When a read last looked at the window's events although keys were queued.
@@ -71,6 +73,7 @@ void resetconsole() {
   watcheduntil = 0;
   pauseend = 0;
   pausereturn = 0;
+  anypause = false;
   lastlook = 0;
 }
 
@@ -100,7 +103,9 @@ int kbhit() {
   presentifchanged();
   if (paused && pausewatched) return 0;
   Display& d = display();
-  d.pumpevents(paused ? 0 : static_cast<int>(std::max(kbhitwait_ms, d.pausegrain())));
+  const int wait =
+      paused ? 0 : d.pollsleeps() ? -1 : static_cast<int>(std::max(kbhitwait_ms, d.pausegrain()));
+  d.pumpevents(wait);
   return keyqueue.empty() ? 0 : 1;
 }
 
@@ -112,8 +117,9 @@ void delay(unsigned ms) {
     Display& d = display();
     std::uint64_t now = d.millis();
     const std::uint64_t grain = d.pausegrain();
-    const bool onschedule = now >= pauseend && (now - pauseend <= grain + onschedule_ms ||
-                                                now - pausereturn <= onschedule_ms);
+    const bool onschedule = anypause && now >= pauseend &&
+                            (now - pauseend <= grain + onschedule_ms ||
+                             now - pausereturn <= onschedule_ms);
     const std::uint64_t until = (onschedule ? pauseend : now) + ms;
     // In a run of short pauses the wait sleeps on to the end of the grain, so that the
     // pauses after it find their time past; a key cuts it short to the pause's own end.
@@ -127,6 +133,7 @@ void delay(unsigned ms) {
     pausewatched = looked || (onschedule && watcheduntil >= until);
     pauseend = until;
     pausereturn = now;
+    anypause = true;
   }
   justdelayed = true;
 }

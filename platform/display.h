@@ -33,6 +33,14 @@ class Display {
   // costs a real clock processor time; a clock of the display's own costs nothing.
   virtual unsigned pausegrain() { return 0; }
 
+  // True when a kbhit in a loop of its own may sleep until an event comes: the display's
+  // waits end for a key or the window and for nothing else, so waking to look costs and
+  // gains nothing.
+  virtual bool pollsleeps() { return false; }
+
+  // What the screen now shows, in words (UTF-8), for those who cannot see it.
+  virtual void describe(const std::string& utf8) { (void)utf8; }
+
   // Called after each experiment of the window program with its record as JSON text, for
   // a page that keeps a table of the experiments. Only such a display does anything.
   virtual void experimentdone(const std::string& json) { (void)json; }

@@ -24,6 +24,11 @@ void MemoryDisplay::close() { open_ = false; }
 
 void MemoryDisplay::present() { ++presents_; }
 
+void MemoryDisplay::describe(const std::string& utf8) {
+  if (described_.size() == describedlimit) described_.pop_front();
+  described_.push_back(utf8);
+}
+
 void MemoryDisplay::typekey(int code, std::uint64_t at) {
   Event e{std::max(at, clock_), code};
   auto pos = std::upper_bound(script_.begin(), script_.end(), e,
@@ -39,6 +44,7 @@ void MemoryDisplay::reset() {
   clock_ = lastscripted_ = 0;
   open_ = refuseopen_ = false;
   title_.clear();
+  described_.clear();
   presents_ = opens_ = 0;
   lastexperiment_.clear();
 }

@@ -23,6 +23,7 @@ class MemoryDisplay : public Display {
   void present() override;
   void pumpevents(int timeout_ms) override;
   std::uint64_t millis() override { return clock_; }
+  void describe(const std::string& utf8) override;
   void experimentdone(const std::string& json) override { lastexperiment_ = json; }
 
   // Schedules a key (a code as readkey gives it: 97, 27, 315) for a moment on the clock;
@@ -39,6 +40,10 @@ class MemoryDisplay : public Display {
   const std::string& title() const { return title_; }
   int presentcount() const { return presents_; }
   int opencount() const { return opens_; }
+  // The texts the screens gave describe() since the last reset, in order: the latest
+  // describedlimit of them, so that a long run does not grow without end.
+  const std::deque<std::string>& descriptions() const { return described_; }
+  static constexpr std::size_t describedlimit = 256;
   // The record of the last experiment, as the page would get it; empty before the first.
   const std::string& lastexperiment() const { return lastexperiment_; }
 
@@ -58,6 +63,7 @@ class MemoryDisplay : public Display {
   bool open_ = false;
   bool refuseopen_ = false;
   std::string title_;
+  std::deque<std::string> described_;
   int presents_ = 0;
   int opens_ = 0;
   std::string lastexperiment_;

@@ -6,6 +6,7 @@
 #include "gfx/graphics.h"
 #include "gfx/panels.h"
 #include "model/random.h"
+#include "screens/results.h"
 
 namespace screens {
 
@@ -50,6 +51,21 @@ void drawchart(int chart, float (*sample)(int chart)) {
   }
 }
 
+// The panels cover the hints under them: a press there finds a chart, not a key.
+std::vector<KeyHint> hintsleftinview() {
+  std::vector<KeyHint> left;
+  for (const KeyHint& k : keyhints()) {
+    bool covered = false;
+    for (int c = 0; c < 3; ++c) {
+      const int x = leftorigin + c * chartspacing - 1;
+      covered |= k.x < x + chartwidth + 2 && x < k.x + k.w && k.y < paneltop + columncap + 2 &&
+                 paneltop < k.y + k.h;
+    }
+    if (!covered) left.push_back(k);
+  }
+  return left;
+}
+
 }  // namespace
 
 void showcharts() {
@@ -61,6 +77,10 @@ void showcharts(float (*sample)(int chart)) {
     gfx::drawpanel(leftorigin + c * chartspacing - 1, paneltop, chartwidth + 2, columncap + 2,
                    panelfill, 0, 1);
   for (int c = 0; c < 3; ++c) drawchart(c, sample);
+  sayresults(hintsleftinview(),
+             "графики, слева направо: равномерное распределение от 0 до 200; "
+             "среднее четырёх равномерных от 0 до 200; "
+             "экспоненциальное распределение со средним 50");
 }
 
 }  // namespace screens

@@ -1,7 +1,13 @@
 #include "screens/exitdialog.h"
 
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "control/keyboard.h"
+#include "gfx/describe.h"
 #include "gfx/graphics.h"
+#include "gfx/hotspots.h"
 #include "gfx/panels.h"
 #include "gfx/startup.h"
 #include "platform/console.h"
@@ -17,28 +23,53 @@ constexpr int savetop = 228;
 constexpr int savebottom = 322;
 constexpr int savehalfwidth = 127;
 
-struct Button {
+const char* const question = "Завеpшить pаботу?"_cp866;
+
+struct Look {
   int fill, style;
 };
 
-Button button(bool selected) {
-  return selected ? Button{14, 0} : Button{12, 1};
+Look look(bool selected) {
+  return selected ? Look{14, 0} : Look{12, 1};
+}
+
+// A button of the box: where it lies, its label, and the key that selects it.
+struct Button {
+  int x, y, w, h;
+  const char* label;  // code page 866
+  int select;
+};
+constexpr int buttonwidth = 60, buttonheight = 24, buttontop = 275;
+
+Button yesbutton() {
+  return {gfx::maxx / 2 - 65, buttontop, buttonwidth, buttonheight, "Да"_cp866, control::keyleft};
+}
+Button nobutton() {
+  return {gfx::maxx / 2 + 5, buttontop, buttonwidth, buttonheight, "Hет"_cp866, control::keyright};
+}
+
+void drawbutton(const Button& b, bool selected) {
+  const Look l = look(selected);
+  gfx::drawpanel(b.x, b.y, b.w, b.h, l.fill, l.style, 1);
+  gfx::embosstext(b.x + b.w / 2, b.y + 9, b.label, 0, l.style, 0);
+}
+
+// A press on a button selects it and carries it out, as its arrow key and Enter do.
+gfx::Hotspot pressed(const Button& b) {
+  return {b.x, b.y, b.x + b.w - 1, b.y + b.h - 1, {b.select, control::keyenter}};
+}
+
+void saydialog(int selected) {
+  gfx::describe(platform::cp866toutf8(question) + "\nвыбрано: " +
+                platform::cp866toutf8((selected != 0 ? yesbutton() : nobutton()).label));
 }
 
 }  // namespace
 
 void drawyesno(int selected) {
-  const int xc = gfx::maxx / 2;
   gfx::settextjustify(gfx::centertext, gfx::toptext);
-
-  Button yes = button(selected != 0);
-  gfx::drawpanel(xc - 65, 275, 60, 24, yes.fill, yes.style, 1);
-  gfx::embosstext(xc - 35, 284, "Да"_cp866, 0, yes.style, 0);
-
-  Button no = button(selected == 0);
-  gfx::drawpanel(xc + 5, 275, 60, 24, no.fill, no.style, 1);
-  gfx::embosstext(xc + 35, 284, "Hет"_cp866, 0, no.style, 0);
-
+  drawbutton(yesbutton(), selected != 0);
+  drawbutton(nobutton(), selected == 0);
   gfx::settextjustify(gfx::lefttext, gfx::toptext);
 }
 
@@ -57,11 +88,16 @@ void confirmexit() {
   gfx::drawpanel(xc - 125, 230, 250, 90, 12, 1, 2);
   gfx::drawpanel(xc - 122, 233, 244, 84, 12, 0, 1);
   gfx::settextjustify(gfx::centertext, gfx::toptext);
-  gfx::embosstext(xc, 250, "Завеpшить pаботу?"_cp866, 11, 1, 1);
+  gfx::embosstext(xc, 250, question, 11, 1, 1);
   gfx::settextjustify(gfx::lefttext, gfx::toptext);
 
   int selected = 1;
   drawyesno(selected);
+  // What was in view before comes back with the screen under the box.
+  std::vector<gfx::Hotspot> under = gfx::hotspots();
+  const std::string undertext = gfx::description();
+  gfx::sethotspots({pressed(yesbutton()), pressed(nobutton())});
+  saydialog(selected);
 
   bool finish = false;
   for (bool open = true; open;) {
@@ -82,10 +118,12 @@ void confirmexit() {
       case control::keyleft:
         selected = 1;
         drawyesno(selected);
+        saydialog(selected);
         break;
       case control::keyright:
         selected = 0;
         drawyesno(selected);
+        saydialog(selected);
         break;
       default:
         drawyesno(selected);
@@ -97,6 +135,8 @@ void confirmexit() {
   // drawn over the results, not over the box.
   gfx::putimage(left, savetop, saved, gfx::copyput);
   platform::farfree(saved);
+  gfx::sethotspots(std::move(under));
+  gfx::describe(undertext);
   gfx::setcolor(colour);
   if (finish) gfx::finishwork();
 }

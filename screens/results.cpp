@@ -1,8 +1,12 @@
 #include "screens/results.h"
 
 #include <cstdio>
+#include <string>
 
+#include "control/keyboard.h"
+#include "gfx/describe.h"
 #include "gfx/graphics.h"
+#include "gfx/hotspots.h"
 #include "gfx/panels.h"
 #include "gfx/startup.h"
 #include "model/productionline.h"
@@ -17,8 +21,19 @@ const char solidpattern[8] = {'\xFF', '\xFF', '\xFF', '\xFF', '\xFF', '\xFF', '\
 
 namespace {
 
+// The averages and the run length in words, as the last showresults drew them.
+std::string averagestext;
+
 void formatcount(float value) {
   std::snprintf(textbuf, sizeof textbuf, "%.1f шт"_cp866, static_cast<double>(value));
+}
+
+// One line of averagestext: what a number is, and the number as it was drawn.
+void sayfromtextbuf(const char* what) {
+  averagestext += what;
+  averagestext += ": ";
+  averagestext += platform::cp866toutf8(textbuf);
+  averagestext += '\n';
 }
 
 // A right-pointing triangle 10 x 10 from (px, py), outlined in the current colour and
@@ -37,15 +52,48 @@ void flowline(int x, int y, int dx, int dy) {
 }
 
 // Outer sunken ring, inner raised panel 2 pixels in, two lines of text centred on it.
-void keyhint(int x, int y, int w, int h, int textx, const char* line1, const char* line2,
-             int colour) {
-  gfx::drawpanel(x, y, w, h, 7, 0, 1);
-  gfx::drawpanel(x + 2, y + 2, w - 4, h - 4, 7, 1, 2);
-  gfx::embosstext(textx, y + 12, line1, colour, 0, 0);
-  gfx::embosstext(textx, y + 24, line2, colour, 0, 0);
+void drawkeyhint(const KeyHint& k) {
+  gfx::drawpanel(k.x, k.y, k.w, k.h, 7, 0, 1);
+  gfx::drawpanel(k.x + 2, k.y + 2, k.w - 4, k.h - 4, 7, 1, 2);
+  gfx::embosstext(k.textx, k.y + 12, k.line1, k.colour, 0, 0);
+  gfx::embosstext(k.textx, k.y + 24, k.line2, k.colour, 0, 0);
 }
 
 }  // namespace
+
+std::array<KeyHint, 3> keyhints() {
+  const int xc = gfx::maxx / 2;
+  // "Any key" is answered as Enter: on the results it runs the next experiment like any.
+  return {{
+      {xc - 207, 298, 204, 36, xc - 105, "Нажмите любую клавишу"_cp866,
+       "для повторения опыта"_cp866, 0, control::keyenter},
+      {xc + 3, 298, 204, 36, xc + 105, "Нажмите <Esc> для"_cp866, "завершения работы"_cp866, 0,
+       control::keyesc},
+      {xc - 97, 368, 194, 36, xc, "Нажмите <F1> для"_cp866, "показа графиков"_cp866, 8,
+       control::keyf1},
+  }};
+}
+
+gfx::Hotspot KeyHint::hotspot() const { return {x, y, x + w - 1, y + h - 1, {key, 0}}; }
+
+std::string KeyHint::text() const {
+  return platform::cp866toutf8(line1) + " " + platform::cp866toutf8(line2);
+}
+
+const std::string& resultstext() { return averagestext; }
+
+void sayresults(const std::vector<KeyHint>& hints, const std::string& more) {
+  std::string text = averagestext;
+  std::vector<gfx::Hotspot> table;
+  for (const KeyHint& k : hints) {
+    text += k.text() + '\n';
+    table.push_back(k.hotspot());
+  }
+  text += more;
+  if (!text.empty() && text.back() == '\n') text.pop_back();
+  gfx::describe(text);
+  gfx::sethotspots(std::move(table));
+}
 
 void machinebox(int x, int y, int fill, const char* label, int labelcolour, const char* count,
                 int countcolour) {
@@ -60,7 +108,6 @@ void machinebox(int x, int y, int fill, const char* label, int labelcolour, cons
 
 void showresults() {
   const model::Averages& avg = model::averages;
-  const int xc = gfx::maxx / 2;
 
   gfx::drawpanel(0, 0, gfx::maxx + 1, gfx::maxy + 1, 7, 0, 0);
   gfx::drawpanel(85, 60, 470, 215, 8, 0, 1);
@@ -101,28 +148,36 @@ void showresults() {
   std::snprintf(textbuf, sizeof textbuf, "ВРЕМЯ МОДЕЛИРОВАНИЯ %d ЧАСОВ"_cp866, model::simtime / 60);
   gfx::embosstext(215, 280, textbuf, 9, 0, 0);
 
+  averagestext.clear();
   formatcount(avg.avgload1);
   machinebox(200, 110, 1, "60 мин"_cp866, 12, textbuf, 14);
+  sayfromtextbuf("станок 1, в очереди");
   formatcount(avg.avgload2);
   machinebox(200, 220, 1, "30 мин"_cp866, 12, textbuf, 14);
+  sayfromtextbuf("станок 2, в очереди");
   formatcount(avg.avgload3);
   machinebox(350, 110, 3, "60+-2 мин"_cp866, 12, textbuf, 14);
+  sayfromtextbuf("станок 3, в очереди");
   formatcount(avg.avgload4);
   machinebox(350, 220, 3, "60+-8 мин"_cp866, 12, textbuf, 14);
+  sayfromtextbuf("станок 4, в очереди");
 
   formatcount(avg.avgassembled);
   gfx::embosstext(490, 170, textbuf, 11, 0, 1);
+  sayfromtextbuf("собрано изделий");
   formatcount(avg.avgdone3);
   gfx::embosstext(470, 120, textbuf, 11, 0, 1);
+  sayfromtextbuf("обработано станком 3");
   formatcount(avg.avgdone4);
   gfx::embosstext(470, 245, textbuf, 11, 0, 1);
+  sayfromtextbuf("обработано станком 4");
+  averagestext += "время моделирования: " + std::to_string(model::simtime / 60) + " часов\n";
 
   gfx::settextjustify(gfx::centertext, gfx::centertext);
-  keyhint(xc - 207, 298, 204, 36, xc - 105, "Нажмите любую клавишу"_cp866,
-          "для повторения опыта"_cp866, 0);
-  keyhint(xc + 3, 298, 204, 36, xc + 105, "Нажмите <Esc> для"_cp866, "завершения работы"_cp866, 0);
-  keyhint(xc - 97, 368, 194, 36, xc, "Нажмите <F1> для"_cp866, "показа графиков"_cp866, 8);
+  const std::array<KeyHint, 3> hints = keyhints();
+  for (const KeyHint& k : hints) drawkeyhint(k);
   gfx::settextjustify(gfx::lefttext, gfx::toptext);
+  sayresults({hints.begin(), hints.end()});
 }
 
 }  // namespace screens

@@ -1,7 +1,11 @@
 #include "screens/title.h"
 
+#include <string>
+
 #include "control/keyboard.h"
+#include "gfx/describe.h"
 #include "gfx/graphics.h"
+#include "gfx/hotspots.h"
 #include "gfx/panels.h"
 #include "gfx/startup.h"
 #include "platform/cp866.h"
@@ -9,6 +13,12 @@
 namespace screens {
 
 namespace {
+
+// The title's lines, top to bottom, as drawn and as told.
+const char* const lines[] = {
+    "Курсовая pабота по"_cp866,    "ИМИТАЦИОННОМУ"_cp866, "МОДЕЛИРОВАНИЮ СИСТЕМ"_cp866,
+    "ВАРИАНТ N 20"_cp866, "Модель производственной линии"_cp866,
+};
 
 // A heading in the current stroked size: the dark grey copy 4 pixels right and down first.
 void heading(int x, int y, const char* text, int colour) {
@@ -31,13 +41,13 @@ void showtitle() {
   gfx::setusercharsize(7, 10, 6, 10);
   gfx::settextstyle(gfx::triplexfont, 0, 0);
   gfx::settextjustify(gfx::centertext, gfx::centertext);
-  heading(xc, yc - 80, "Курсовая pабота по"_cp866, 15);
+  heading(xc, yc - 80, lines[0], 15);
   gfx::setusercharsize(8, 10, 8, 10);
-  heading(xc, yc - 40, "ИМИТАЦИОННОМУ"_cp866, 14);
-  heading(xc, yc - 7, "МОДЕЛИРОВАНИЮ СИСТЕМ"_cp866, 14);
+  heading(xc, yc - 40, lines[1], 14);
+  heading(xc, yc - 7, lines[2], 14);
 
   gfx::settextstyle(gfx::defaultfont, 0, 0);
-  gfx::embosstext(xc, yc + 40, "ВАРИАНТ N 20"_cp866, 14, 0, 1);
+  gfx::embosstext(xc, yc + 40, lines[3], 14, 0, 1);
 
   // An engraved rule: dark grey over white.
   gfx::setcolor(8);
@@ -47,11 +57,19 @@ void showtitle() {
   gfx::moveto(170, yc + 76);
   gfx::linerel(300, 0);
 
-  gfx::embosstext(xc, yc + 110, "Модель производственной линии"_cp866, 11, 0, 1);
+  gfx::embosstext(xc, yc + 110, lines[4], 11, 0, 1);
   gfx::settextjustify(gfx::lefttext, gfx::toptext);
+
+  std::string text;
+  for (const char* line : lines) text += platform::cp866toutf8(line) + '\n';
+  text.pop_back();
+  gfx::describe(text);
+  // A press anywhere cuts the title short, as a key does; what key it is does not matter.
+  gfx::sethotspots({{0, 0, gfx::maxx, gfx::maxy, {' ', 0}}});
 
   // The key that cuts the title short means nothing else.
   control::waitkey(5000);
+  gfx::clearhotspots();
 
   gfx::drawpanel(0, 0, gfx::maxx + 1, gfx::maxy + 1, 7, 0, 0);
 }

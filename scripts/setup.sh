@@ -10,8 +10,9 @@ purpose="${1:-test}"
 
 # The compiler and the build tools; SDL and libpng for the window and its pictures.
 run=(cmake g++ make pkg-config libsdl2-dev libpng-dev)
-# Debian's Emscripten brings its own node and Python, which serves the page.
-web=(cmake make emscripten python3)
+# Debian's Emscripten brings its own node and Python, which serves the page; the page's
+# icons are painted by a native build of the icon painter, hence the desktop set.
+web=("${run[@]}" emscripten python3)
 # The cross compiler, the installer maker and Wine; the build tools that run while it builds
 # (the font generator, the icon painter) are a native build of the same sources, hence the
 # desktop set. The build's own tests are configured too: GoogleTest's sources, and for

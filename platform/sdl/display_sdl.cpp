@@ -13,6 +13,7 @@
 #include "platform/console.h"
 #include "platform/cp866.h"
 #include "platform/framebuffer.h"
+#include "platform/hotspots.h"
 #include "platform/process.h"
 #include "platform/sdl/screenshot_libpng.h"
 
@@ -505,6 +506,18 @@ bool SdlDisplay::handle(const SDL_Event& event) {
         }
       }
       break;
+    // A touch comes as a finger and again as the mouse SDL makes of it (and a mouse may be
+    // made into a finger): each press is taken once, from its own device.
+    case SDL_MOUSEBUTTONDOWN:
+      if (event.button.button != SDL_BUTTON_LEFT || event.button.which == SDL_TOUCH_MOUSEID)
+        return false;
+      return press(event.button.x, event.button.y);
+    case SDL_FINGERDOWN: {
+      if (event.tfinger.touchId == SDL_MOUSE_TOUCHID || surface_ == nullptr) return false;
+      // The finger's place is a fraction of the window, whose surface is as large.
+      return press(static_cast<int>(event.tfinger.x * static_cast<float>(surface_->w)),
+                   static_cast<int>(event.tfinger.y * static_cast<float>(surface_->h)));
+    }
     default:
       break;
   }
@@ -512,6 +525,16 @@ bool SdlDisplay::handle(const SDL_Event& event) {
   keys_.translate(event, codes_);
   for (int code : codes_) pushkey(code);
   if (codes_.empty()) return false;
+  keytaken();
+  return true;
+}
+
+bool SdlDisplay::press(int windowx, int windowy) {
+  if (surface_ == nullptr) return false;
+  int x = 0, y = 0;
+  if (!screenpixel(placescreen(surface_->w, surface_->h), windowx, windowy, x, y)) return false;
+  if (tracekeys_) keydown_ = steadyclock::now();
+  if (!pointerpress(x, y)) return false;
   keytaken();
   return true;
 }

@@ -45,6 +45,8 @@ class SdlDisplay : public Display {
  private:
   // Handles one event; true when it gave the program a key.
   bool handle(const SDL_Event& event);
+  // A click or a tap at a point of the window: the keys of the screen's place under it.
+  bool press(int windowx, int windowy);
   // The window's surface, made anew by SDL after a resize; false when there is none.
   bool takesurface();
   // Draws shown_ whole on black into the surface and sends all of it.

@@ -9,6 +9,7 @@
 #include "platform/console.h"
 #include "platform/cp866.h"
 #include "platform/framebuffer.h"
+#include "platform/hotspots.h"
 #include "platform/web/keymap_web.h"
 
 // The page's side. Without a page (the module run by itself) no display can be opened.
@@ -19,15 +20,30 @@ EM_JS(void, linesim_pageshow, (const void* rgba, int size), {
   Module["linesimpage"].show(HEAPU8.subarray(rgba, rgba + size));
 });
 EM_JS(void, linesim_pageclose, (), { Module["linesimpage"].close(); });
+EM_JS(void, linesim_pagedescribe, (const char* text), {
+  const page = Module["linesimpage"];
+  if (page && typeof page.describe === "function") page.describe(UTF8ToString(text));
+});
 EM_JS(int, linesim_pagenextkey, (), { return Module["linesimpage"].nextkey(); });
-// Resolves when a key comes, when the page is shown again after being hidden, or after ms
-// milliseconds (never, for a negative ms).
 // A page without a table of experiments has no experiment().
 EM_JS(void, linesim_pageexperiment, (const char* json), {
   var page = Module["linesimpage"];
   if (page && typeof page.experiment === "function") page.experiment(UTF8ToString(json));
 });
-EM_ASYNC_JS(void, linesim_pagewait, (int ms), { await Module["linesimpage"].wait(ms); });
+// Returns when a key comes, when the page is shown again after being hidden, or after ms
+// milliseconds (never, for a negative ms). The program's end (exit) unwinds out of the
+// resumed wait; caught here, it reaches the browser as no uncaught exception or rejection.
+EM_JS(void, linesim_pagewait, (int ms), {
+  Asyncify.handleSleep(function(wakeUp) {
+    Module["linesimpage"].wait(ms).then(function() {
+      try {
+        wakeUp();
+      } catch (e) {
+        if (!(e instanceof ExitStatus)) throw e;
+      }
+    });
+  });
+});
 
 namespace {
 
@@ -69,6 +85,13 @@ EMSCRIPTEN_KEEPALIVE int linesim_webkey(int flags) {
   press.composing = (flags & flagcomposing) != 0;
   const platform::WebKeyResult r = platform::translatewebkey(press);
   return r.code | (static_cast<int>(r.windowkey) << 12) | (r.passon ? 1 << 15 : 0);
+}
+
+// The keys of the screen's place under a click or a tap at screen pixel (x, y): the first
+// code in the low 16 bits, a second one above them; 0 where a press means nothing.
+EMSCRIPTEN_KEEPALIVE int linesim_pointerkeys(int x, int y) {
+  const std::array<int, 2> keys = platform::hotspotkeys(x, y);
+  return keys[0] | keys[1] << 16;
 }
 
 }  // extern "C"
@@ -136,11 +159,18 @@ std::uint64_t WebDisplay::millis() {
   return static_cast<std::uint64_t>(emscripten_get_now());
 }
 
-// The title's 5000 pauses of a millisecond wake the page every 100 ms: a key ends the sleep
-// as it comes, so the grain costs no response, and each wake costs a timer task and the
-// program's stack wound back.
+// The title's 5000 pauses of a millisecond are one sleep of the page: a key ends it as it
+// comes, so the grain costs no response, while each wake would cost a timer task and the
+// program's stack wound back, for nothing.
 unsigned WebDisplay::pausegrain() {
-  return 100;
+  return 5000;
+}
+
+void WebDisplay::describe(const std::string& utf8) {
+  // A live region reads out what changed; the same text again would be read again.
+  if (utf8 == described_) return;
+  described_ = utf8;
+  linesim_pagedescribe(utf8.c_str());
 }
 
 }  // namespace platform

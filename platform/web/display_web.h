@@ -5,10 +5,13 @@
 // The page (web/page.js) hands the module an object `linesimpage` with open(title),
 // show(rgba), close(), nextkey() and wait(ms), and optionally experiment(json) for its table
 // of experiments, and puts each key press through linesim_webkey; the page keeps full screen
-// and pictures of the screen for itself.
+// and pictures of the screen for itself. When the object has describe(text), it is given the
+// screen's text in words each time it changes; a click or a tap on the canvas asks
+// linesim_pointerkeys for the keys of that place.
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "platform/display.h"
 
@@ -22,6 +25,8 @@ class WebDisplay : public Display {
   void pumpevents(int timeout_ms) override;
   std::uint64_t millis() override;
   unsigned pausegrain() override;
+  bool pollsleeps() override { return true; }
+  void describe(const std::string& utf8) override;
   void experimentdone(const std::string& json) override;
 
  private:
@@ -29,6 +34,7 @@ class WebDisplay : public Display {
   bool takekeys();
 
   bool open_ = false;
+  std::string described_;
 };
 
 WebDisplay& webdisplay();

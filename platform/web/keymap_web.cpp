@@ -98,8 +98,11 @@ WebKeyResult translatewebkey(const WebKeyPress& press) {
   }
   if (result.code == 0) return result;
 
+  // A key the browser acts on is the browser's alone: a reload or a search that also ran an
+  // experiment would do two things at once.
   const bool browsershortcut = press.meta || (mods.ctrl && key >= PcKey::a && key <= PcKey::z) ||
                                key == PcKey::f5 || key == PcKey::f11 || key == PcKey::f12;
+  if (browsershortcut) result.code = 0;
   result.passon = browsershortcut;
   return result;
 }

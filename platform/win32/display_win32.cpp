@@ -6,6 +6,7 @@
 // PrintScreen saves a picture of the screen in the current folder. Closing the window,
 // Alt-F4 and the end of the Windows session call requestquit().
 #include <windows.h>
+#include <windowsx.h>
 #include <wincodec.h>
 
 #include <algorithm>
@@ -19,6 +20,7 @@
 #include "platform/cp866.h"
 #include "platform/display.h"
 #include "platform/framebuffer.h"
+#include "platform/hotspots.h"
 #include "platform/picturename.h"
 #include "platform/win32/keymap_win32.h"
 #include "platform/placement.h"
@@ -415,6 +417,16 @@ LRESULT Win32Display::handle(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_SYSCOMMAND:
       if ((wp & 0xFFF0) == SC_KEYMENU) return 0;
       break;
+    // A tap that no one handles as a touch or a pointer Windows sends on as this press.
+    case WM_LBUTTONDOWN: {
+      RECT area;
+      GetClientRect(hwnd_, &area);
+      int x = 0, y = 0;
+      if (screenpixel(placescreen(area.right, area.bottom), GET_X_LPARAM(lp), GET_Y_LPARAM(lp), x,
+                      y))
+        gotkey_ |= pointerpress(x, y);
+      return 0;
+    }
     case WM_CHAR: {
       codes_.clear();
       keys_.character(static_cast<unsigned>(wp), codes_);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "platform/display.h"
 #include "platform/display_memory.h"
 #include "platform/farheap.h"
@@ -65,6 +67,16 @@ TEST_F(Console, WaitsShowTheScreenOnlyWhenItChanged) {
 
 TEST_F(Console, AWaitNoKeyCanEndIsReportedNotHung) {
   EXPECT_THROW(platform::getch(), platform::NoMoreKeys);
+}
+
+TEST_F(Console, TheMemoryDisplayKeepsTheLatestScreenTextsInOrderAndNoMore) {
+  const std::size_t limit = platform::MemoryDisplay::describedlimit;
+  for (std::size_t i = 0; i < limit + 44; ++i) mem.describe(std::to_string(i));
+  ASSERT_EQ(mem.descriptions().size(), limit);
+  EXPECT_EQ(mem.descriptions().front(), "44");
+  EXPECT_EQ(mem.descriptions().back(), std::to_string(limit + 43));
+  mem.reset();
+  EXPECT_TRUE(mem.descriptions().empty());
 }
 
 TEST(FarHeap, RefusesWhatDoesNotFitAndGivesBackWhatIsFreed) {

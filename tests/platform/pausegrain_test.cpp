@@ -16,7 +16,11 @@ class GrainDisplay : public platform::Display {
   void close() override {}
   void present() override {}
   void pumpevents(int timeout_ms) override {
-    if (timeout_ms > 0 && !(keyat != 0 && keyat <= clock)) {
+    if (timeout_ms < 0) {
+      // Without an end: until the key, or the look after a hang, counted as a sleep too.
+      ++sleeps;
+      clock = keyat > clock ? keyat : clock + 60'000;
+    } else if (timeout_ms > 0 && !(keyat != 0 && keyat <= clock)) {
       ++sleeps;
       const std::uint64_t end = clock + static_cast<std::uint64_t>(timeout_ms);
       clock = keyat > clock && keyat < end ? keyat : end;
@@ -28,11 +32,13 @@ class GrainDisplay : public platform::Display {
   }
   std::uint64_t millis() override { return clock; }
   unsigned pausegrain() override { return grain; }
+  bool pollsleeps() override { return sleepsuntilkey; }
 
   std::uint64_t clock = 1'000'000;
   std::uint64_t keyat = 0;
   int sleeps = 0;
   unsigned grain = 20;
+  bool sleepsuntilkey = false;
 };
 
 class PauseGrain : public testing::Test {
@@ -110,6 +116,43 @@ TEST_F(PauseGrain, AKbhitLoopWakesOncePerGrainOfALongGrainAndAKeyStillEndsIt) {
   EXPECT_EQ(platform::getch(), 'k');
 }
 
+TEST_F(PauseGrain, AKbhitLoopOnADisplayThatSleepsUntilAKeyWakesOnlyForIt) {
+  grain.sleepsuntilkey = true;
+  grain.clock += 1000;
+  const std::uint64_t start = grain.clock;
+  grain.keyat = start + 4321;
+  while (!platform::kbhit()) {
+  }
+  EXPECT_EQ(grain.clock, start + 4321);
+  EXPECT_EQ(grain.sleeps, 1);
+  EXPECT_EQ(platform::getch(), 'k');
+}
+
+TEST_F(PauseGrain, TheTitlesFiveThousandPollsOnAGrainAsLongSleepOnceOrTwiceAndKeepTheirLength) {
+  // The page's display: one sleep for the whole run, which a key still ends as it comes.
+  grain.grain = 5000;
+  struct Case {
+    std::uint64_t keyat;  // after the start; 0: none
+  } cases[] = {{0}, {1234}, {4990}};
+  for (const Case c : cases) {
+    SCOPED_TRACE(testing::Message() << "key at " << c.keyat);
+    grain.clock += 100'000;
+    grain.sleeps = 0;
+    const std::uint64_t start = grain.clock;
+    grain.keyat = c.keyat != 0 ? start + c.keyat : 0;
+    const int polls = pollsuntilkey(5000);
+    EXPECT_LE(grain.sleeps, 2);
+    if (c.keyat == 0) {
+      EXPECT_EQ(polls, -1);
+      EXPECT_GE(grain.clock - start, 5000u);
+      EXPECT_LE(grain.clock - start, 5002u);
+    } else {
+      EXPECT_EQ(grain.clock, start + c.keyat);
+      EXPECT_EQ(platform::getch(), 'k');
+    }
+  }
+}
+
 // Two short pauses in a row: the second sleeps on to the end of the grain. After a reset the
 // next pause is by itself again, as in a fresh process, and lasts its own length; without
 // one it would find its time already past.
@@ -121,6 +164,18 @@ TEST_F(PauseGrain, AfterAResetAPauseKeepsToNoEarlierSchedule) {
   platform::resetconsole();
   platform::delay(1);
   EXPECT_EQ(grain.clock, start + 1 + 20 + 1);
+}
+
+TEST_F(PauseGrain, TheFirstPauseOfAClockThatStartedLatelyHasNoScheduleToCatchUpWith) {
+  // A page's clock counts from its loading, so its first pause may come within a grain of 0,
+  // where no earlier pause ended: the run is to last its whole length all the same, not find
+  // the times of its pauses past.
+  grain.grain = 100;
+  platform::resetconsole();
+  grain.clock = 105;
+  EXPECT_EQ(pollsuntilkey(100), -1);
+  EXPECT_GE(grain.clock, 105u + 100u);
+  EXPECT_LE(grain.clock, 105u + 200u);
 }
 
 TEST_F(PauseGrain, AKeyAfterAPauseThatWaitedForNothingIsStillSeen) {

@@ -57,8 +57,12 @@ TEST(Decimal, ThePrintfRouteIsToCharsText) {
                                : static_cast<float>(static_cast<double>(g() % 100000) / 100.0);
     const double d = i % 2 == 0 ? frombits<double>(static_cast<std::uint64_t>(g()))
                                 : std::ldexp(static_cast<double>(g() >> 11), static_cast<int>(g() % 200) - 150);
-    if (std::isfinite(f)) ASSERT_EQ(report::shortestdecimalbyprintf(f), tochars(f)) << f;
-    if (std::isfinite(d)) ASSERT_EQ(report::shortestdecimalbyprintf(d), tochars(d)) << d;
+    if (std::isfinite(f)) {
+      ASSERT_EQ(report::shortestdecimalbyprintf(f), tochars(f)) << f;
+    }
+    if (std::isfinite(d)) {
+      ASSERT_EQ(report::shortestdecimalbyprintf(d), tochars(d)) << d;
+    }
   }
 #else
   GTEST_SKIP() << "this C++ library has no floating-point std::to_chars to hold the text against";

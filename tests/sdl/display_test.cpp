@@ -17,6 +17,7 @@
 #include "platform/cp866.h"
 #include "platform/sdl/display_sdl.h"
 #include "platform/framebuffer.h"
+#include "platform/hotspots.h"
 #include "platform/process.h"
 #include "tests/support/programend.h"
 
@@ -142,6 +143,54 @@ TEST_F(Window, ShowsTheScreenAtAWholeScaleCentredOnBlackAfterAResize) {
     resize(s.w, s.h);
     EXPECT_EQ(wrongpixels(s.scale, s.left, s.top), 0) << s.w << " x " << s.h;
   }
+}
+
+TEST_F(Window, ALeftClickOrATouchOnTheScreenGivesTheKeysOfItsBoxOnce) {
+  // At scale 2 the screen lies at (60, 20) in the window; the box holds screen pixels 10 to
+  // 19 across and 20 to 29 down.
+  resize(1400, 1000);
+  platform::sethotspots({{10, 20, 19, 29, {256 + 77, 13}}});
+  auto mouse = [](int x, int y, Uint8 button, Uint32 which) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEBUTTONDOWN;
+    e.button.button = button;
+    e.button.which = which;
+    e.button.x = x;
+    e.button.y = y;
+    return e;
+  };
+  auto finger = [](float x, float y, SDL_TouchID device) {
+    SDL_Event e{};
+    e.type = SDL_FINGERDOWN;
+    e.tfinger.touchId = device;
+    e.tfinger.x = x;
+    e.tfinger.y = y;
+    return e;
+  };
+  const std::vector<int> keys = {0, 77, 13};
+  struct Case {
+    const char* what;
+    SDL_Event event;
+    std::vector<int> codes;
+  } cases[] = {
+      {"the box's first pixel", mouse(80, 60, SDL_BUTTON_LEFT, 0), keys},
+      {"its last", mouse(60 + 39, 20 + 59, SDL_BUTTON_LEFT, 0), keys},
+      {"just left of it", mouse(79, 60, SDL_BUTTON_LEFT, 0), {}},
+      {"just below it", mouse(80, 80, SDL_BUTTON_LEFT, 0), {}},
+      {"the right button", mouse(80, 60, SDL_BUTTON_RIGHT, 0), {}},
+      {"the mouse SDL makes of a touch", mouse(80, 60, SDL_BUTTON_LEFT, SDL_TOUCH_MOUSEID), {}},
+      {"a finger", finger(90.0f / 1400, 70.0f / 1000, 1), keys},
+      {"a finger beside the box", finger(110.0f / 1400, 70.0f / 1000, 1), {}},
+      {"the finger SDL makes of a mouse", finger(90.0f / 1400, 70.0f / 1000, SDL_MOUSE_TOUCHID),
+       {}},
+  };
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(SDL_PushEvent(&c.event), 1) << SDL_GetError();
+    platform::sdldisplay().pumpevents(0);
+    EXPECT_EQ(queuedcodes(), c.codes);
+  }
+  platform::sethotspots({});
 }
 
 TEST_F(Window, ShowsWhatTheScreenHoldsWhenItChanged) {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "platform/display.h"
@@ -22,12 +23,19 @@ class FrameRecorder : public platform::Display {
     frames.push_back(takeshot());
     if (afterpresent) afterpresent();
   }
-  void pumpevents(int timeout_ms) override { platform::memorydisplay().pumpevents(timeout_ms); }
+  void pumpevents(int timeout_ms) override {
+    if (timeout_ms != 0 && input && input()) return;
+    platform::memorydisplay().pumpevents(timeout_ms);
+  }
   std::uint64_t millis() override { return platform::memorydisplay().millis(); }
+  void describe(const std::string& utf8) override { platform::memorydisplay().describe(utf8); }
 
   std::vector<Frame> frames;
   // Runs after a frame is taken, before the wait goes on.
   std::function<void()> afterpresent;
+  // Asked by each wait that looks for input: true when it gave some (a key, a press), which
+  // ends the wait; false lets the memory display's script and clock go on.
+  std::function<bool()> input;
 };
 
 }  // namespace testsupport

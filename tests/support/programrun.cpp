@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iterator>
 
+#include "gfx/describe.h"
 #include "gfx/device.h"
 #include "gfx/startup.h"
 #include "model/productionline.h"
@@ -12,6 +13,7 @@
 #include "platform/display_memory.h"
 #include "platform/farheap.h"
 #include "platform/framebuffer.h"
+#include "platform/hotspots.h"
 #include "platform/process.h"
 #include "screens/charts.h"
 #include "screens/exitdialog.h"
@@ -64,6 +66,9 @@ void freshprocess() {
   control::lastkey = 0;
   control::svgamode = 1;
 
+  // No screen in view: no boxes, and no text (told to the memory display, forgotten below).
+  platform::sethotspots({});
+  gfx::describe({});
   platform::closedisplay();
   platform::setdisplay(nullptr);
   platform::memorydisplay().reset();
@@ -78,7 +83,8 @@ ProgramRun runprogram(const ProgramStart& start) {
   freshprocess();
   FrameRecorder& frames = recorder();
   frames.frames.clear();
-  frames.afterpresent = nullptr;
+  frames.afterpresent = start.afterpresent;
+  frames.input = start.input;
   if (start.recordframes) platform::setdisplay(&frames);
 
   for (std::size_t i = 0; i < start.keys.size(); ++i) {
@@ -118,6 +124,8 @@ ProgramRun runprogram(const ProgramStart& start) {
   }
   run.frames = std::move(frames.frames);
   frames.frames.clear();
+  frames.afterpresent = nullptr;
+  frames.input = nullptr;
   run.last = platform::framebuffer.pixels;
   return run;
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -36,6 +37,10 @@ struct ProgramStart {
   const control::Operations* operations = nullptr;
   // False: no copy of the frames is kept, for runs of many thousand screens.
   bool recordframes = true;
+  // With the frames kept: run after each frame is taken, and asked for input at each wait
+  // (FrameRecorder).
+  std::function<void()> afterpresent;
+  std::function<bool()> input;
 };
 
 struct ProgramRun {

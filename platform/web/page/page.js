@@ -1,6 +1,7 @@
 // The page around the program: starts the module with the query string as its argument,
-// shows its screen on the canvas and its standard output as text, passes key presses on,
-// and keeps full screen and pictures of the screen for itself.
+// shows its screen on the canvas and its standard output as text, passes key presses, taps
+// and its on-screen keys on, tells screen readers what the screen shows, keeps the table of
+// experiments, and keeps full screen, pictures of the screen and the scale for itself.
 (function () {
   'use strict';
 
@@ -14,6 +15,17 @@
   const restart = document.getElementById('restart');
   const fullscreen = document.getElementById('fullscreen');
   const savepicture = document.getElementById('savepicture');
+  const app = document.getElementById('app');
+  const stage = document.getElementById('stage');
+  const screentext = document.getElementById('screentext');
+  const keypad = document.getElementById('keys');
+  const fillwindow = document.getElementById('fillwindow');
+  const showkeys = document.getElementById('showkeys');
+  const showtable = document.getElementById('showtable');
+  const experiments = document.getElementById('experiments');
+  const rows = document.getElementById('rows');
+  const noexperiments = document.getElementById('noexperiments');
+  const downloadcsv = document.getElementById('downloadcsv');
 
   const width = canvas.width;
   const height = canvas.height;
@@ -30,12 +42,101 @@
     output.hidden = false;
   }
 
-  // The largest whole-number scale that fits the window, at least 1.
+  // Settings the page remembers; storage may be missing or refused (file://, private modes).
+  function recall(name) {
+    try {
+      return window.localStorage.getItem('linesim.' + name);
+    } catch (e) {
+      return null;
+    }
+  }
+  function remember(name, value) {
+    try {
+      window.localStorage.setItem('linesim.' + name, value);
+    } catch (e) {}
+  }
+
+  // ----- The picture's size and place -----
+
+  // Crisp: the largest whole number k of device pixels per program pixel that fits, so that
+  // every program pixel is a k x k square of device pixels. Fill: the largest scale that
+  // fits, whole or not. Unless the user chose, the picture is crisp while that keeps it at
+  // least two thirds of the fill size, and fills the window otherwise.
+  const crispshare = 2 / 3;
+
+  function picturescale(areawidth, areaheight, dpr, choice) {
+    const fill = Math.min(areawidth / width, areaheight / height);
+    // A hair of slack: a layout width of 1279.9999 device pixels still holds k = 2.
+    const k = Math.floor(Math.min(areawidth * dpr / width, areaheight * dpr / height) + 1e-6);
+    const crisp = k >= 1 && (choice === 'crisp' || (choice !== 'fill' && k / dpr >= crispshare * fill));
+    return crisp ? { crisp: true, k: k, css: k / dpr } : { crisp: false, k: 0, css: fill };
+  }
+
+  function scalechoice() {
+    const choice = recall('scale');
+    return choice === 'crisp' || choice === 'fill' ? choice : null;
+  }
+
+  // The panel goes beside the picture or below it, wherever the picture comes out larger.
+  function area(beside) {
+    app.classList.toggle('beside', beside);
+    const r = stage.getBoundingClientRect();
+    return { left: r.left, top: r.top, width: Math.max(0, r.width), height: Math.max(0, r.height) };
+  }
+
+  // A place in CSS pixels that is a whole number of CSS pixels and of device pixels alike
+  // (a multiple of 4 at density 1.25), which layout keeps as it is; otherwise the nearest
+  // device pixel.
+  function onpixel(x, dpr) {
+    for (let q = 1; q <= 64; ++q) {
+      if (Math.abs(q * dpr - Math.round(q * dpr)) < 1e-6) return Math.round(x / q) * q;
+    }
+    return Math.round(x * dpr) / dpr;
+  }
+
+  let placed = null;
   function fit() {
-    const scale = Math.max(1, Math.floor(Math.min(window.innerWidth / width,
-                                                  window.innerHeight / height)));
-    canvas.style.width = width * scale + 'px';
-    canvas.style.height = height * scale + 'px';
+    const dpr = window.devicePixelRatio || 1;
+    const choice = scalechoice();
+    let best = null;
+    for (const beside of [false, true]) {
+      const a = area(beside);
+      const s = picturescale(a.width, a.height, dpr, choice);
+      if (!best || s.css > best.scale.css + 1e-9) best = { beside: beside, area: a, scale: s };
+    }
+    if (app.classList.contains('beside') !== best.beside) area(best.beside);
+    const a = best.area;
+    const s = best.scale;
+    // The size is a transform, not a CSS width: a width such as 640 * 2 / 3 pixels is rounded
+    // by layout and loses a device pixel at an edge, a scale is not. The place is on a whole
+    // device pixel, so that no program pixel is split between two.
+    const scale = s.crisp ? s.k / dpr : Math.floor(width * s.css * dpr) / dpr / width;
+    const left = onpixel(a.left + (a.width - width * scale) / 2, dpr);
+    const top = onpixel(a.top + (a.height - height * scale) / 2, dpr);
+    canvas.style.transform = 'scale(' + scale + ')';
+    canvas.style.left = left + 'px';
+    canvas.style.top = top + 'px';
+    fillwindow.setAttribute('aria-pressed', String(!s.crisp));
+    placed = { crisp: s.crisp, k: s.k, dpr: dpr, beside: best.beside, choice: choice };
+    status.layout = placed;
+  }
+
+  function switchscale() {
+    remember('scale', placed && !placed.crisp ? 'crisp' : 'fill');
+    fit();
+  }
+
+  // A change of density (zoom, another monitor) gives no resize event everywhere.
+  let densityquery = null;
+  function followdensity() {
+    if (densityquery) densityquery.removeEventListener('change', ondensity);
+    if (!window.matchMedia) return;
+    densityquery = window.matchMedia('(resolution: ' + (window.devicePixelRatio || 1) + 'dppx)');
+    densityquery.addEventListener('change', ondensity);
+  }
+  function ondensity() {
+    followdensity();
+    fit();
   }
 
   function togglefullscreen() {
@@ -55,14 +156,7 @@
     if (!context) return;
     const name = 'linesim-' + String(++pictures).padStart(3, '0') + '.png';
     canvas.toBlob(function (blob) {
-      if (!blob) return;
-      const link = document.createElement('a');
-      link.href = URL.createObjectURL(blob);
-      link.download = name;
-      document.body.appendChild(link);
-      link.click();
-      link.remove();
-      setTimeout(function () { URL.revokeObjectURL(link.href); }, 10000);
+      if (blob) download(name, blob);
     }, 'image/png');
   }
 
@@ -128,6 +222,23 @@
     close: function () {
       showing = false;
     },
+    // What the screen shows, in words: read out by screen readers, the first line also the
+    // picture's name.
+    describe: function (text) {
+      screentext.textContent = text;
+      const first = String(text).split('\n').find(function (line) { return line.trim() !== ''; });
+      canvas.setAttribute('aria-label', first ? 'Экран программы: ' + first.trim() : 'Экран программы linesim');
+    },
+    // One experiment's record: {"experiment":N,"averages":[7],"halfwidths":[7],"csv":"..."}.
+    experiment: function (json) {
+      let record;
+      try {
+        record = JSON.parse(json);
+      } catch (e) {
+        return;
+      }
+      addexperiment(record);
+    },
     nextkey: function () {
       return keys.length ? keys.shift() : 0;
     },
@@ -154,6 +265,7 @@
     // As a parent process sees it: the low eight bits (code -2 gives 254).
     status.exitstatus = code === null ? null : code & 255;
     ended.hidden = false;
+    fit();
   }
 
   function start() {
@@ -164,6 +276,7 @@
     output.textContent = '';
     output.hidden = true;
     ended.hidden = true;
+    fit();
     status.ended = false;
     status.exitstatus = null;
     status.waiting = false;
@@ -201,6 +314,47 @@
     if (event.reason && event.reason.name === 'ExitStatus') event.preventDefault();
   });
 
+  // ----- The table of experiments -----
+
+  let csvtext = '';
+
+  function addexperiment(record) {
+    const averages = record.averages || [];
+    const halfwidths = record.halfwidths || [];
+    const row = document.createElement('tr');
+    const number = document.createElement('th');
+    number.scope = 'row';
+    number.textContent = String(record.experiment);
+    row.appendChild(number);
+    for (let i = 0; i < 7; ++i) {
+      for (const value of [averages[i], halfwidths[i]]) {
+        const cell = document.createElement('td');
+        cell.textContent = typeof value === 'number' ? value.toFixed(2) : '';
+        row.appendChild(cell);
+      }
+    }
+    rows.appendChild(row);
+    noexperiments.hidden = true;
+    if (typeof record.csv === 'string') {
+      csvtext = record.csv;
+      downloadcsv.disabled = false;
+    }
+  }
+
+  function download(name, blob) {
+    const link = document.createElement('a');
+    link.href = URL.createObjectURL(blob);
+    link.download = name;
+    document.body.appendChild(link);
+    link.click();
+    link.remove();
+    setTimeout(function () { URL.revokeObjectURL(link.href); }, 10000);
+  }
+
+  function downloadtable() {
+    if (csvtext) download('linesim-experiments.csv', new Blob([csvtext], { type: 'text/csv;charset=utf-8' }));
+  }
+
   // ----- Keys -----
 
   const keyflags = { shift: 1, ctrl: 2, alt: 4, meta: 8, altgraph: 16, repeat: 32, composing: 64 };
@@ -225,10 +379,41 @@
       printscreendown = true;
       takepicture();
     }
-    if (code) {
+    if (code) queuekeys(code);
+  }
+
+  // Keys from the keyboard, a tap on the picture or an on-screen key, in the order they come.
+  function queuekeys(...codes) {
+    let any = false;
+    for (const code of codes) {
+      if (!code) continue;
       keys.push(code);
-      endwait();
+      any = true;
     }
+    if (any) endwait();
+  }
+
+  // A press on the picture: the program says which key its place stands for, if any.
+  function onpointerdown(event) {
+    if (!module || !showing || event.button !== 0) return;
+    if (typeof module._linesim_pointerkeys !== 'function') return;
+    event.preventDefault();
+    const r = canvas.getBoundingClientRect();
+    if (r.width <= 0 || r.height <= 0) return;
+    const x = Math.min(width - 1, Math.max(0, Math.floor((event.clientX - r.left) * width / r.width)));
+    const y = Math.min(height - 1, Math.max(0, Math.floor((event.clientY - r.top) * height / r.height)));
+    const packed = module._linesim_pointerkeys(x, y);
+    queuekeys(packed & 0xffff, (packed >>> 16) & 0xffff);
+  }
+  canvas.addEventListener('pointerdown', onpointerdown);
+
+  // The on-screen keys give exactly the codes of the keys they name.
+  for (const button of keypad.querySelectorAll('button[data-code]')) {
+    const code = Number(button.dataset.code);
+    button.addEventListener('click', function () {
+      button.blur();
+      if (module && showing) queuekeys(code);
+    });
   }
 
   // Some systems pass PrintScreen on only as it is let go.
@@ -255,12 +440,57 @@
       action();
     });
   }
+  // A part of the panel shown or hidden by its button, remembered; fallback when nothing is.
+  function toggler(button, part, name, fallback) {
+    function set(on) {
+      part.hidden = !on;
+      button.setAttribute('aria-pressed', String(on));
+      fit();
+    }
+    const stored = recall(name);
+    set(stored === null ? fallback : stored === '1');
+    control(button, function () {
+      const on = part.hidden;
+      remember(name, on ? '1' : '0');
+      set(on);
+    });
+  }
+
   control(fullscreen, togglefullscreen);
   control(savepicture, takepicture);
   control(restart, start);
+  control(fillwindow, switchscale);
+  control(downloadcsv, downloadtable);
+  // On-screen keys by default where the main pointer is a finger.
+  const coarse = !!(window.matchMedia && window.matchMedia('(pointer: coarse)').matches);
+  toggler(showkeys, keypad, 'keys', coarse);
+  toggler(showtable, experiments, 'table', false);
 
   window.addEventListener('resize', fit);
   document.addEventListener('fullscreenchange', fit);
+  followdensity();
   fit();
+
+  // ----- An installable app where the site has one -----
+
+  // Only the whole site (build-web/site) has the manifest and the worker; from file:// the
+  // page asks for neither, and where the manifest is missing (the page alone on a host) it
+  // registers no worker. A host that answers every path with a page is told by the content.
+  function installable() {
+    if (!/^https?:$/.test(window.location.protocol) || !('serviceWorker' in navigator) || !window.isSecureContext) return;
+    fetch('manifest.webmanifest', { cache: 'no-cache' }).then(function (response) {
+      return response.ok ? response.json() : null;
+    }).then(function (manifest) {
+      if (!manifest || manifest.short_name !== 'linesim') return;
+      const link = document.createElement('link');
+      link.rel = 'manifest';
+      link.href = 'manifest.webmanifest';
+      document.head.appendChild(link);
+      return navigator.serviceWorker.register('sw.js');
+    }).catch(function () {});
+  }
+
+  // After the first frame, so that the program's start does not wait on the worker.
+  window.addEventListener('linesim:present', installable, { once: true });
   start();
 })();

@@ -21,12 +21,21 @@ function helper() {
 
 export const keycode = { space: 32, enter: 13, esc: 27, altx: 301, f1: 315, left: 331, right: 333 };
 
-// The frame for `seed` after the title-ending key and then `keys` (codes as readkey gives).
-export function expectedframe(seed, keys) {
+function expectedfile(seed, keys) {
   const file = path.join(outdir(), 'expected', `${seed}-${keys.join('-') || 'none'}.png`.slice(0, 200));
-  if (!fs.existsSync(file)) {
+  if (!fs.existsSync(file) || !fs.existsSync(`${file}.txt`)) {
     fs.mkdirSync(path.dirname(file), { recursive: true });
     execFileSync(helper(), [String(seed), file, String(keycode.space), ...keys.map(String)]);
   }
-  return readpng(file);
+  return file;
+}
+
+// The frame for `seed` after the title-ending key and then `keys` (codes as readkey gives).
+export function expectedframe(seed, keys) {
+  return readpng(expectedfile(seed, keys));
+}
+
+// The screen's text in words at the same point, as the program's screens give it.
+export function expectedtext(seed, keys) {
+  return fs.readFileSync(`${expectedfile(seed, keys)}.txt`, 'utf8');
 }

@@ -86,30 +86,6 @@ export async function ended(page, timeout = 10000) {
   return status(page);
 }
 
-// The canvas's place on the page and the CSS scale it is shown at.
-export async function layout(page) {
-  return page.evaluate(() => {
-    const c = document.getElementById('screen');
-    const r = c.getBoundingClientRect();
-    const cs = getComputedStyle(c);
-    const body = getComputedStyle(document.body);
-    return {
-      width: c.width,
-      height: c.height,
-      cssw: r.width,
-      cssh: r.height,
-      left: r.left,
-      right: window.innerWidth - r.right,
-      top: r.top,
-      innerWidth: window.innerWidth,
-      innerHeight: window.innerHeight,
-      rendering: cs.imageRendering,
-      background: body.backgroundColor,
-      fullscreen: !!document.fullscreenElement,
-    };
-  });
-}
-
 export async function visible(page, selector) {
   return page.evaluate((sel) => {
     const e = document.querySelector(sel);

@@ -5,13 +5,15 @@
 //   expectedframe SEED OUT.png [KEY...]   KEY: a code as readkey gives it (97, 27, 315)
 //
 // The first key ends the title; the program then takes the others one per pass and the
-// frame is the screen at the wait after the last. Exit status 0 when the frame was written
+// frame is the screen at the wait after the last; OUT.png.txt gets the screen's text in
+// words as the screens last gave it. Exit status 0 when the frame was written
 // at a wait for a key, 1 if the program ended first, 2 on a usage or write error.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "platform/display_memory.h"
 #include "tests/support/programrun.h"
 #include "tests/support/screenpicture.h"
 
@@ -32,6 +34,20 @@ int main(int argc, char** argv) {
   }
   if (!testsupport::writeframe(out, run.last)) {
     std::fprintf(stderr, "cannot write %s\n", out.c_str());
+    return 2;
+  }
+  // Beside the frame, the screen's text as the screens gave it last (OUT.png.txt).
+  const auto& texts = platform::memorydisplay().descriptions();
+  const std::string textfile = out + ".txt";
+  if (std::FILE* f = std::fopen(textfile.c_str(), "wb")) {
+    const std::string& last = texts.empty() ? std::string() : texts.back();
+    const bool written = std::fwrite(last.data(), 1, last.size(), f) == last.size();
+    if (std::fclose(f) != 0 || !written) {
+      std::fprintf(stderr, "cannot write %s\n", textfile.c_str());
+      return 2;
+    }
+  } else {
+    std::fprintf(stderr, "cannot write %s\n", textfile.c_str());
     return 2;
   }
   return 0;

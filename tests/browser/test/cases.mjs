@@ -11,10 +11,12 @@ import { pathToFileURL } from 'node:url';
 import { launch } from '../lib/browsers.mjs';
 import { expectedframe, golden, keycode } from '../lib/expected.mjs';
 import { capture, difference } from '../lib/frames.mjs';
+import { overlaps, placement, rulefault } from '../lib/pixels.mjs';
 import {
-  ended, firstframe, layout, openprogram, press, pressandsettle, settled, status, visible,
+  ended, firstframe, openprogram, press, pressandsettle, settled, status, visible,
 } from '../lib/program.mjs';
 import { serve } from '../lib/serve.mjs';
+import { definepagecases } from './page.mjs';
 
 const root = path.resolve(path.dirname(new URL(import.meta.url).pathname), '../../..');
 const site = path.resolve(process.env.LINESIM_SITE || path.join(root, 'build-web/site'));
@@ -39,12 +41,18 @@ export function definecases(browsername) {
       await server?.close();
     });
 
-    // A fresh tab for each case; its frames are labelled by browser and case.
+    // A fresh tab for each case; its frames are labelled by browser and case. An uncaught
+    // exception or rejection in the page fails the case; what the page remembers is
+    // forgotten after it.
     async function withpage(fn) {
       const page = await browser.browser.newPage();
+      const errors = [];
+      page.on('pageerror', (error) => errors.push(String(error?.message ?? error)));
       try {
         await fn(page);
+        assert.deepEqual(errors, [], 'uncaught in the page');
       } finally {
+        await page.evaluate(() => localStorage.clear()).catch(() => {});
         await page.close();
       }
     }
@@ -226,50 +234,30 @@ export function definecases(browsername) {
       });
     }
 
-    test('the canvas keeps 640 x 480 at a whole-number CSS scale as the viewport changes', async () => {
-      await withpage(async (page) => {
-        await start(page, { seed: 1 });
-        const scales = [];
-        for (const [w, h] of [[800, 600], [1400, 1100], [2100, 1650], [660, 500], [500, 400], [1920, 1080]]) {
-          await page.setViewport({ width: w, height: h });
-          await page.waitForFunction((w0, h0) => window.innerWidth === w0 && window.innerHeight === h0,
-            { timeout: 5000, polling: 25 }, w, h);
-          await new Promise((r) => setTimeout(r, 100));
-          const l = await layout(page);
-          const k = l.cssw / 640;
-          assert.equal(l.width, 640, `backing store at ${w} x ${h}`);
-          assert.equal(l.height, 480, `backing store at ${w} x ${h}`);
-          assert.ok(Number.isInteger(k) && k >= 1, `CSS scale ${k} at ${w} x ${h}`);
-          assert.equal(l.cssh, 480 * k, `CSS height at ${w} x ${h}`);
-          assert.ok(Math.abs(l.left - l.right) <= 1, `not centred at ${w} x ${h}: ${JSON.stringify(l)}`);
-          assert.match(l.rendering, /pixelated|crisp-edges/);
-          if (w >= 640 * (k + 1) + 40 && h >= 480 * (k + 1) + 200)
-            assert.fail(`scale ${k} at ${w} x ${h} leaves room for ${k + 1}`);
-          scales.push(k);
-          if (process.env.LINESIM_BROWSER_VERBOSE) console.log(w, h, JSON.stringify(l));
-        }
-        assert.ok(scales[2] >= 3 && scales[1] >= 2, `scales ${scales}`);
-        await expectframe(page, golden('results-1'), 'results-1-resized');
-      });
-    });
-
     test('full screen on and off from its button', async () => {
       await withpage(async (page) => {
         await start(page, { seed: 1 });
         await page.click('#fullscreen');
         await page.waitForFunction(() => !!document.fullscreenElement, { timeout: 5000, polling: 25 });
-        let l = await layout(page);
-        assert.ok(Number.isInteger(l.cssw / 640) && l.cssh === 480 * (l.cssw / 640), `in full screen: ${JSON.stringify(l)}`);
+        await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
+        let p = await placement(page);
+        assert.equal(rulefault(p), null, `in full screen: ${rulefault(p)}`);
+        assert.deepEqual(overlaps(p), [], 'controls on the picture in full screen');
         await expectframe(page, golden('results-1'), 'results-1-fullscreen');
         if (await visible(page, '#fullscreen')) await page.click('#fullscreen');
         else await page.evaluate(() => document.exitFullscreen());
         await page.waitForFunction(() => !document.fullscreenElement, { timeout: 5000, polling: 25 });
-        l = await layout(page);
-        assert.ok(Number.isInteger(l.cssw / 640), `after full screen: ${JSON.stringify(l)}`);
+        await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
+        p = await placement(page);
+        assert.equal(rulefault(p), null, `after full screen: ${rulefault(p)}`);
         // The program goes on with keys.
         await pressandsettle(page, 'Escape');
         await expectframe(page, golden('dialog-yes-1'), 'dialog-after-fullscreen');
       });
+    });
+
+    definepagecases({
+      browsername, browser: () => browser, server: () => server, site, withpage, expectframe, start,
     });
   });
 }

@@ -155,6 +155,36 @@ class WindowsProgram(unittest.TestCase):
         p.keys('alt+x')
         self.ends(p)
 
+    def test_clicks_on_the_boxes_do_what_their_keys_do(self):
+        p = self.start(seed=1)
+        p.shows(golden('title'), 'the title')
+
+        def click(x, y):
+            """A left click on a screen pixel, inside Wine's frame."""
+            shot = p.capture()
+            border = (shot.width - 640) // 2
+            top = shot.height - 480 - border
+            p.server.xdotool('mousemove', '--window', p.win, border + x, top + y)
+            p.server.xdotool('click', '1')
+
+        clicked = time.monotonic()
+        click(600, 50)
+        p.shows(golden('results-1'), 'the results of seed 1 after a click on the title')
+        self.assertLess(time.monotonic() - clicked, 3.5, 'the click should end the title')
+        click(318, 385)  # "<F1>"
+        p.shows(expected(1, 315), 'the charts after a click on "<F1>"')
+        click(423, 315)  # "<Esc>"
+        p.shows(expected(1, 315, 27), 'the dialog after a click on "<Esc>"')
+        click(353, 286)  # "Hет"
+        p.shows(expected(1, 315, 27, 333, 13), 'the next results after a click on "Hет"')
+        click(318, 315)  # between the boxes: nothing
+        click(213, 315)  # "любую клавишу"
+        p.shows(expected(1, 315, 27, 333, 13, 13), 'the next results after "любую клавишу"')
+        click(423, 315)
+        p.shows(expected(1, 315, 27, 333, 13, 13, 27), 'the dialog again')
+        click(283, 286)  # "Да"
+        self.ends(p)
+
     def test_printscreen_saves_pictures_without_overwriting(self):
         p = self.start(seed=1)
         p.shows(golden('results-1'), 'the results of seed 1')
