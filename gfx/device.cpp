@@ -29,7 +29,6 @@ constexpr unsigned dashedlinepattern = 0xF8F8;
 
 struct DrawingState {
   int colour = 15;
-  int linestyle = solidln;
   unsigned linepattern = solidlinepattern;
   int thickness = normwidth;
   int fillstyle = solidfill;
@@ -251,7 +250,6 @@ void setlinestyle(int style, unsigned pattern, int thickness) {
     seterror(grerror);
     return;
   }
-  state.linestyle = style;
   state.linepattern = bits;
   state.thickness = thickness;
 }
@@ -394,18 +392,18 @@ void putimage(int left, int top, const void* bitmap, int op) {
 
 // ----- Start-up and shutdown -----
 
-int installuserdriver(const char* name, int (*detect)()) {
+int installuserdriver(const char* name, int (*detectfunction)()) {
   ensuredrivers();
   if (name == nullptr || *name == '\0') return grerror;
   const std::string key = uppercase(name);
   for (std::size_t i = 0; i < drivers.size(); ++i) {
     if (drivers[i].name == key) {
-      if (detect != nullptr) drivers[i].detect = detect;
+      if (detectfunction != nullptr) drivers[i].detect = detectfunction;
       return vga + static_cast<int>(i);
     }
   }
   if (static_cast<int>(drivers.size()) > maxuserdrivers) return grerror;
-  drivers.push_back({key, detect, nullptr});
+  drivers.push_back({key, detectfunction, nullptr});
   return vga + static_cast<int>(drivers.size()) - 1;
 }
 

@@ -99,7 +99,7 @@ void putimage(int left, int top, const void* bitmap, int op);
 //
 // The driver number of a name (any case): vga for the library's own EGAVGA, otherwise a new
 // or the earlier number; grerror for no name or when ten user drivers are installed.
-int installuserdriver(const char* name, int (*detect)());
+int installuserdriver(const char* name, int (*detectfunction)());
 // A driver image for an installed name: its driver number, or grinvaliddriver (not an image,
 // unknown name, bad mode table) or grinvalidversion.
 int registerfarbgidriver(const void* driver);

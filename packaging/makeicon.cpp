@@ -105,25 +105,27 @@ void draw128() {
   screens::machinebox(16, 76, 1, "30 мин"_cp866, 12, "3.0 шт"_cp866, 14);
 }
 
-// The top-left n x n pixels of the screen as an RGB PNG, each pixel a scale x scale block.
+// The top-left n x n pixels of the screen as an opaque RGBA PNG, each pixel a scale x scale
+// block: Windows reads a PNG icon as 32 bits a pixel whatever the file says.
 bool writeicon(const std::filesystem::path& path, int n, int scale) {
-  std::vector<std::uint8_t> rgb;
+  std::vector<std::uint8_t> rgba;
   const int side = n * scale;
-  rgb.reserve(static_cast<std::size_t>(side) * side * 3);
+  rgba.reserve(static_cast<std::size_t>(side) * side * 4);
   for (int y = 0; y < side; ++y) {
     for (int x = 0; x < side; ++x) {
       const std::uint32_t c = platform::palette[platform::framebuffer.at(x / scale, y / scale) & 15];
-      rgb.push_back(static_cast<std::uint8_t>(c >> 16));
-      rgb.push_back(static_cast<std::uint8_t>(c >> 8));
-      rgb.push_back(static_cast<std::uint8_t>(c));
+      rgba.push_back(static_cast<std::uint8_t>(c >> 16));
+      rgba.push_back(static_cast<std::uint8_t>(c >> 8));
+      rgba.push_back(static_cast<std::uint8_t>(c));
+      rgba.push_back(0xFF);
     }
   }
   png_image image{};
   image.version = PNG_IMAGE_VERSION;
   image.width = static_cast<png_uint_32>(side);
   image.height = static_cast<png_uint_32>(side);
-  image.format = PNG_FORMAT_RGB;
-  if (!png_image_write_to_file(&image, path.c_str(), 0, rgb.data(), 0, nullptr)) {
+  image.format = PNG_FORMAT_RGBA;
+  if (!png_image_write_to_file(&image, path.c_str(), 0, rgba.data(), 0, nullptr)) {
     std::fprintf(stderr, "linesim_makeicon: %s: %s\n", path.c_str(), image.message);
     return false;
   }

@@ -143,7 +143,7 @@ void writeconsole(std::string_view text) {
 }
 
 void writeerror(std::string_view text) {
-  std::fwrite(text.data(), 1, text.size(), stderr);
+  terminalwriteerror(text);
 }
 
 }  // namespace platform

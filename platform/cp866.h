@@ -44,6 +44,10 @@ constexpr int cp866code(char32_t cp) {
 // Decodes one UTF-8 sequence starting at s[i], advancing i. Malformed input gives -1.
 constexpr long utf8next(std::string_view s, std::size_t& i) {
   auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
+  if (i >= s.size()) {
+    ++i;
+    return -1;
+  }
   unsigned char b0 = byte(i);
   int extra = b0 < 0x80 ? 0 : (b0 >> 5) == 6 ? 1 : (b0 >> 4) == 14 ? 2 : (b0 >> 3) == 30 ? 3 : -1;
   if (extra < 0 || i + static_cast<std::size_t>(extra) >= s.size()) {
@@ -59,6 +63,9 @@ constexpr long utf8next(std::string_view s, std::size_t& i) {
     cp = (cp << 6) | (byte(i + k) & 0x3F);
   }
   i += extra + 1;
+  // A longer sequence than the code point needs would let one character pass for another.
+  constexpr long shortest[4] = {0, 0x80, 0x800, 0x10000};
+  if (cp < shortest[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return -1;
   return cp;
 }
 

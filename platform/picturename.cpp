@@ -36,4 +36,13 @@ SavedPicture savenewpicture(const std::filesystem::path& dir, const PictureWrite
   return result;
 }
 
+std::string picturetitle(const SavedPicture& saved) {
+  if (!saved.ok) return "linesim — the picture was not saved: " + saved.error;
+  const std::filesystem::path parent = saved.path.parent_path();
+  const std::filesystem::path shown =
+      parent.empty() || parent == "." ? saved.path.filename() : saved.path;
+  const std::u8string utf8 = shown.u8string();
+  return "linesim — saved " + std::string(utf8.begin(), utf8.end());
+}
+
 }  // namespace platform

@@ -32,4 +32,10 @@ SavedPicture savenewpicture(const std::filesystem::path& dir, const PictureWrite
 // The n-th name: linesim-001.png for 1, at least three digits.
 std::filesystem::path picturename(const std::filesystem::path& dir, int n);
 
+// What the window's title says for a while after PrintScreen, in UTF-8: the name saved
+// ("linesim — saved linesim-003.png"; the whole path when it is not in the current
+// directory), or that nothing was, and why. Then the title is the window's own again.
+std::string picturetitle(const SavedPicture& saved);
+inline constexpr int picturetitle_ms = 4000;
+
 }  // namespace platform

@@ -12,5 +12,7 @@ int terminalgetch();
 int terminalkbhit();
 // Writes UTF-8 text to standard output.
 void terminalwrite(std::string_view utf8);
+// Writes a message to standard error, byte for byte.
+void terminalwriteerror(std::string_view text);
 
 }  // namespace platform

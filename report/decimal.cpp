@@ -17,7 +17,14 @@ std::string withpoint(const char* text) {
   const char* point = std::localeconv()->decimal_point;
   if (point != nullptr && std::strcmp(point, ".") != 0) {
     const std::size_t at = s.find(point);
-    if (at != std::string::npos) s.replace(at, std::strlen(point), ".");
+    // Built anew rather than replaced in place: MinGW's g++ 12 warns wrongly of an overlapping
+    // copy in std::string::replace here.
+    if (at != std::string::npos) {
+      std::string out(s, 0, at);
+      out += '.';
+      out.append(s, at + std::strlen(point), std::string::npos);
+      return out;
+    }
   }
   return s;
 }
@@ -61,7 +68,7 @@ std::string byprintf(T value, int mostdigits) {
   while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
 
   std::string scientific = digits.substr(0, 1);
-  if (digits.size() > 1) scientific += "." + digits.substr(1);
+  if (digits.size() > 1) scientific.append(".").append(digits, 1, std::string::npos);
   char tail[16];
   std::snprintf(tail, sizeof tail, "e%c%02d", exponent < 0 ? '-' : '+', std::abs(exponent));
   scientific += tail;

@@ -42,7 +42,8 @@ void drawchart(int chart, float (*sample)(int chart)) {
   std::fill(std::begin(hist), std::end(hist), 0);
   for (int i = 0; i < samplesperchart; ++i) {
     float v = sample(chart);
-    if (v >= chartwidth) continue;
+    // Only whole values 0 to 199 have a column; NaN fails both tests.
+    if (!(v > -1.0f && v < chartwidth)) continue;
     int t = static_cast<int>(v);
     int n = hist[histzero + t];
     // The count is read before it grows: the first sample of a value lights the bottom row.

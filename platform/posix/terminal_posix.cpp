@@ -34,4 +34,8 @@ void terminalwrite(std::string_view utf8) {
   std::fwrite(utf8.data(), 1, utf8.size(), stdout);
 }
 
+void terminalwriteerror(std::string_view text) {
+  std::fwrite(text.data(), 1, text.size(), stderr);
+}
+
 }  // namespace platform

@@ -200,7 +200,9 @@ bool SdlDisplay::open(const char* title) {
   const int scale = openingscale(desktop.w, desktop.h);
   // Hidden until everything is in place: from outside the window can be closed as soon as
   // it shows.
-  window_ = SDL_CreateWindow(cp866toutf8(title).c_str(), SDL_WINDOWPOS_CENTERED,
+  title_ = cp866toutf8(title);
+  pictureuntil_.reset();
+  window_ = SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED,
                              SDL_WINDOWPOS_CENTERED, screenwidth * scale, screenheight * scale,
                              SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
   if (window_ == nullptr || !takesurface()) {
@@ -452,6 +454,21 @@ void SdlDisplay::togglefullscreen() {
   repaint();
 }
 
+void SdlDisplay::savepicture() {
+  const SavedPicture saved = savescreenshot(framebuffer);
+  if (!saved.ok)
+    std::fprintf(stderr, "linesim: the screen picture was not saved: %s\n", saved.error.c_str());
+  // Where the user looks: the window's title says what became of the picture.
+  SDL_SetWindowTitle(window_, picturetitle(saved).c_str());
+  pictureuntil_ = steadyclock::now() + std::chrono::milliseconds(picturetitle_ms);
+}
+
+void SdlDisplay::restoretitle() {
+  if (!pictureuntil_ || steadyclock::now() < *pictureuntil_) return;
+  pictureuntil_.reset();
+  SDL_SetWindowTitle(window_, title_.c_str());
+}
+
 void SdlDisplay::lostwindow() {
   gone_ = true;
   requestquit();
@@ -497,9 +514,7 @@ bool SdlDisplay::handle(const SDL_Event& event) {
             togglefullscreen();
             break;
           case WindowKey::screenshot:
-            if (const SavedPicture saved = savescreenshot(framebuffer); !saved.ok)
-              std::fprintf(stderr, "linesim: the screen picture was not saved: %s\n",
-                           saved.error.c_str());
+            savepicture();
             break;
           case WindowKey::none:
             break;
@@ -557,10 +572,18 @@ void SdlDisplay::pumpevents(int timeout_ms) {
       // Rounded up; SDL's own wait may still end a little early, and then this waits again.
       wait = static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(left).count());
     }
-    if (!SDL_WaitEventTimeout(&event, wait)) continue;
+    // A picture's message in the title ends on time, whatever the wait.
+    if (pictureuntil_) {
+      const auto left = std::chrono::ceil<std::chrono::milliseconds>(*pictureuntil_ - steadyclock::now());
+      wait = std::clamp(static_cast<int>(left.count()), 0, wait);
+    }
+    const bool got = SDL_WaitEventTimeout(&event, wait) != 0;
+    restoretitle();
+    if (!got) continue;
     gotkey |= handle(event);
     while (SDL_PollEvent(&event)) gotkey |= handle(event);
   }
+  restoretitle();
   if (windowgone()) lostwindow();
 }
 

@@ -17,6 +17,8 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/display.h"
@@ -59,6 +61,9 @@ class SdlDisplay : public Display {
   void tracekeys(bool presented);
   void togglefullscreen();
   void lostwindow();
+  void savepicture();
+  // The window's own title again once a picture's message has shown for its time.
+  void restoretitle();
 
   SDL_Window* window_ = nullptr;
   SDL_Surface* surface_ = nullptr;
@@ -91,6 +96,9 @@ class SdlDisplay : public Display {
   SDL_Rect windowed_{};
   KeyTranslator keys_;
   std::vector<int> codes_;
+  std::string title_;  // UTF-8
+  // Until when the title tells of the last picture; none when it is the window's own.
+  std::optional<std::chrono::steady_clock::time_point> pictureuntil_;
 };
 
 SdlDisplay& sdldisplay();

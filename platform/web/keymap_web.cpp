@@ -48,11 +48,20 @@ bool iskeypad(PcKey key) {
   return key >= PcKey::keypad7 && key <= PcKey::keypadperiod;
 }
 
-// The key text as one code point, or -1 when it is a key's name or empty.
+// The key text as one code point, or -1 when it is a key's name.
 long onecharacter(std::string_view key) {
   std::size_t i = 0;
   const long cp = utf8next(key, i);
   return cp > 0 && i == key.size() ? cp : -1;
+}
+
+// Every key has a text: a character or a name. Without one, or with broken UTF-8, nothing
+// tells a keypad key with Num Lock from one without, nor what a letter key typed.
+bool readable(std::string_view key) {
+  if (key.empty()) return false;
+  for (std::size_t i = 0; i < key.size();)
+    if (utf8next(key, i) <= 0) return false;
+  return true;
 }
 
 }  // namespace
@@ -71,7 +80,7 @@ PcKey webpckey(std::string_view code) {
 
 WebKeyResult translatewebkey(const WebKeyPress& press) {
   WebKeyResult result;
-  if (press.composing) return result;
+  if (press.composing || !readable(press.key)) return result;
   const PcKey key = webpckey(press.code);
   const long typed = onecharacter(press.key);
   // AltGr types characters; some systems report it as Ctrl and Alt held together.

@@ -3,8 +3,9 @@
 // the program's key codes through the shared key table.
 //
 // The window keeps a few keys for itself: Alt-Enter toggles borderless full screen and
-// PrintScreen saves a picture of the screen in the current folder. Closing the window,
-// Alt-F4 and the end of the Windows session call requestquit().
+// PrintScreen saves a picture of the screen (picturefolder.h), saying so in the title for a
+// few seconds. Closing the window, Alt-F4 and the end of the Windows session call
+// requestquit().
 #include <windows.h>
 #include <windowsx.h>
 #include <wincodec.h>
@@ -23,6 +24,7 @@
 #include "platform/hotspots.h"
 #include "platform/picturename.h"
 #include "platform/win32/keymap_win32.h"
+#include "platform/win32/picturefolder.h"
 #include "platform/placement.h"
 #include "platform/process.h"
 
@@ -43,6 +45,8 @@ namespace platform {
 namespace {
 
 constexpr wchar_t windowclass[] = L"linesim";
+// Ends the picture's message in the title.
+constexpr UINT_PTR picturetimer = 1;
 // The icon in the program's resources (resources/linesim.rc.in).
 constexpr int iconresource = 1;
 
@@ -130,13 +134,13 @@ bool encodepng(std::vector<std::uint8_t>& png, std::string& error) {
   return true;
 }
 
-// Writes linesim-001.png, linesim-002.png and so on in the current folder: the first name
+// Writes linesim-001.png, linesim-002.png and so on in the picture folder: the first name
 // that no file has yet, never overwriting one; a failed write leaves no file behind.
-bool savescreenshot(std::string& error) {
+SavedPicture savescreenshot() {
   std::vector<std::uint8_t> png;
-  if (!encodepng(png, error)) return false;
-  const SavedPicture saved = savenewpicture(".", [&png](const std::filesystem::path& path,
-                                                        std::string& why) {
+  if (SavedPicture failed; !encodepng(png, failed.error)) return failed;
+  return savenewpicture(picturefolder(), [&png](const std::filesystem::path& path,
+                                                std::string& why) {
     const HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                     FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
@@ -153,8 +157,6 @@ bool savescreenshot(std::string& error) {
     why = "the file cannot be written";
     return PictureWrite::failed;
   });
-  if (!saved.ok) error = saved.error;
-  return saved.ok;
 }
 
 WINDOWPLACEMENT makeplacement() {
@@ -182,6 +184,7 @@ class Win32Display : public Display {
   void paint(HDC dc);
   void togglefullscreen();
   void drain();
+  void savepicture();
 
   HWND hwnd_ = nullptr;
   bool registered_ = false;
@@ -189,6 +192,7 @@ class Win32Display : public Display {
   bool gotkey_ = false;
   bool quit_ = false;
   bool fullscreen_ = false;
+  std::wstring title_;
   WINDOWPLACEMENT windowed_ = makeplacement();
   Win32KeyTranslator keys_;
   std::vector<int> codes_;
@@ -254,7 +258,8 @@ bool Win32Display::open(const char* title) {
   const int h = static_cast<int>(frame.bottom - frame.top);
   const int x = static_cast<int>(desktop.left) + std::max(0, static_cast<int>(desktop.right - desktop.left - w) / 2);
   const int y = static_cast<int>(desktop.top) + std::max(0, static_cast<int>(desktop.bottom - desktop.top - h) / 2);
-  hwnd_ = CreateWindowExW(0, windowclass, widen(cp866toutf8(title)).c_str(), style, x, y, w, h,
+  title_ = widen(cp866toutf8(title));
+  hwnd_ = CreateWindowExW(0, windowclass, title_.c_str(), style, x, y, w, h,
                           nullptr, nullptr, instance, this);
   if (hwnd_ == nullptr) {
     std::fprintf(stderr, "linesim: no window can be opened: error %lu\n", GetLastError());
@@ -405,10 +410,12 @@ LRESULT Win32Display::handle(UINT msg, WPARAM wp, LPARAM lp) {
       onkey(wp, lp);
       return 0;
     case WM_KEYUP:
-      if (wp == VK_SNAPSHOT) {
-        if (std::string error; !savescreenshot(error))
-          std::fprintf(stderr, "linesim: the screen picture was not saved: %s\n", error.c_str());
-      }
+      if (wp == VK_SNAPSHOT) savepicture();
+      return 0;
+    case WM_TIMER:
+      if (wp != picturetimer) break;
+      KillTimer(hwnd_, picturetimer);
+      SetWindowTextW(hwnd_, title_.c_str());
       return 0;
     // Alt alone and F10 open no menu, and Alt with a key neither beeps nor looks for one.
     case WM_SYSKEYUP:
@@ -449,15 +456,27 @@ LRESULT CALLBACK Win32Display::windowproc(HWND hwnd, UINT msg, WPARAM wp, LPARAM
   return d.handle(msg, wp, lp);
 }
 
+void Win32Display::savepicture() {
+  const SavedPicture saved = savescreenshot();
+  if (!saved.ok)
+    std::fprintf(stderr, "linesim: the screen picture was not saved: %s\n", saved.error.c_str());
+  // Where the user looks: the window's title says what became of the picture, for a while.
+  SetWindowTextW(hwnd_, widen(picturetitle(saved)).c_str());
+  SetTimer(hwnd_, picturetimer, picturetitle_ms, nullptr);
+}
+
 void Win32Display::drain() {
   MSG msg;
   while (hwnd_ != nullptr && PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
     TranslateMessage(&msg);
     DispatchMessageW(&msg);
-    if (quit_) {
-      quit_ = false;
-      requestquit();
-    }
+    if (quit_) break;
+  }
+  // A close sent from another thread is handled inside the PeekMessage that then finds
+  // nothing posted.
+  if (quit_) {
+    quit_ = false;
+    requestquit();
   }
 }
 

@@ -185,6 +185,47 @@ TEST(WebKeymap, WindowKeysActOnceAndGiveNoCode) {
   }
 }
 
+// The page passes KeyboardEvent.key on as it comes: empty from some virtual keyboards, and
+// whatever bytes a broken input method leaves. Text that is not one whole, well-formed
+// UTF-8 character types nothing, whichever key it comes with.
+TEST(WebKeymap, EmptyOrMalformedKeyTextTypesNothing) {
+  struct BadText {
+    std::string name;
+    std::string_view key;
+  };
+  const std::vector<BadText> texts = {
+      {"empty", std::string_view()},
+      {"an empty string", std::string_view("")},
+      {"empty, in the middle of other text", std::string_view("ab").substr(1, 0)},
+      {"a lone continuation byte", "\x80"},
+      {"a continuation byte after a letter", "a\x80"},
+      {"the first byte of a Cyrillic letter", "\xD0"},
+      {"two of a euro sign's three bytes", "\xE2\x82"},
+      {"three of a four-byte sequence", "\xF0\x9F\x98"},
+      {"a byte never used in UTF-8", "\xFF"},
+      {"a five-byte lead", "\xF8\x88\x80\x80\x80"},
+      {"an overlong a", "\xC1\xA1"},
+      {"an overlong space", "\xE0\x80\xA0"},
+      {"an overlong Cyrillic a", "\xE0\x90\xB0"},
+      {"an encoded NUL", "\xC0\x80"},
+      {"a surrogate", "\xED\xA0\x80"},
+      {"past the last code point", "\xF4\x90\x80\x80"},
+  };
+  for (const char* code : {"KeyA", "KeyF", "Space", "Numpad4", ""}) {
+    for (const BadText& t : texts) {
+      WebKeyPress p;
+      p.code = code;
+      p.key = t.key;
+      const platform::WebKeyResult r = platform::translatewebkey(p);
+      EXPECT_EQ(r.code, 0) << t.name << " at " << code;
+      EXPECT_EQ(r.windowkey, WindowKey::none) << t.name << " at " << code;
+      EXPECT_TRUE(r.passon) << t.name << " at " << code;
+    }
+  }
+  // A whole character just after such text is still read as itself.
+  EXPECT_EQ(platform::translatewebkey(press("KeyF", "а")).code, 0xA0);
+}
+
 TEST(WebKeymap, KeyPlacesFollowThePcKeyboard) {
   using platform::PcKey;
   EXPECT_EQ(platform::webpckey("KeyA"), PcKey::a);

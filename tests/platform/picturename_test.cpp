@@ -104,3 +104,28 @@ TEST(PictureName, AFullFolderIsReportedAfterTheLastName) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(PictureTitle, NamesWhatWasSavedOrWhyNothingWas) {
+  struct Case {
+    const char* name;
+    platform::SavedPicture saved;
+    std::string title;
+  };
+  // A user's folder with Cyrillic in its name, as on many Russian systems.
+  const fs::path pictures(u8"/home/я/Pictures");
+  const std::string separator(1, static_cast<char>(fs::path::preferred_separator));
+  const std::vector<Case> cases = {
+      {"in the current directory", {true, fs::path(".") / "linesim-003.png", ""},
+       "linesim — saved linesim-003.png"},
+      {"a bare name", {true, "linesim-010.png", ""}, "linesim — saved linesim-010.png"},
+      {"elsewhere: the whole path, in UTF-8", {true, pictures / "linesim-001.png", ""},
+       "linesim — saved /home/я/Pictures" + separator + "linesim-001.png"},
+      {"nothing written", {false, {}, "./linesim-001.png: Permission denied"},
+       "linesim — the picture was not saved: ./linesim-001.png: Permission denied"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(platform::picturetitle(c.saved), c.title) << c.name;
+}
+
+}  // namespace

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -201,6 +202,40 @@ TEST_F(Charts, ChosenSamplesLandInTheirColumnsFromZeroCounts) {
   }
   expectbars(script.atfirst[1], 0, expect[0]);
   expectbars(script.atfirst[1], 1, Counts{});
+}
+
+// A source of samples other than the program's own may give anything: what lies outside the
+// chart's 200 columns, infinities and NaN included, is passed over and counts nowhere.
+TEST_F(Charts, SamplesOutsideTheColumnsCountNowhere) {
+  struct Row {
+    float value;
+    int column;  // -1: passed over
+  };
+  const float inf = std::numeric_limits<float>::infinity();
+  const std::vector<Row> rows = {
+      {-0.5f, 0},     {0.0f, 0},        {199.99f, 199},   {-1.0f, -1},      {-37.0f, -1},
+      {-500.0f, -1},  {-500.5f, -1},    {-501.0f, -1},    {-1e9f, -1},      {-inf, -1},
+      {200.0f, -1},   {1e9f, -1},       {inf, -1},
+      {std::numeric_limits<float>::quiet_NaN(), -1},
+      {-std::numeric_limits<float>::quiet_NaN(), -1},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE("sample " + std::to_string(row.value));
+    SetUp();
+    script = Script{};
+    script.values[0] = {row.value};
+    screens::showcharts(scripted);
+    const Frame s = takeshot();
+    Counts expect{};
+    if (row.column >= 0) expect[row.column] = 1;
+    for (int c = 0; c < 3; ++c) expectpanel(s, c);
+    expectbars(s, 0, expect);
+    int outside = 0;
+    for (int y = 0; y < platform::screenheight; ++y)
+      for (int x = 0; x < platform::screenwidth; ++x) outside += !inpanel(x, y) && px(s, x, y) != 0;
+    EXPECT_EQ(outside, 0) << "dots outside the panels";
+    TearDown();
+  }
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "platform/sdl/display_sdl.h"
 #include "platform/framebuffer.h"
 #include "platform/hotspots.h"
+#include "platform/picturename.h"
 #include "platform/process.h"
 #include "tests/support/programend.h"
 
@@ -414,6 +415,13 @@ TEST_F(Window, PrintScreenSavesAPictureAndTypesNothing) {
   EXPECT_TRUE(fs::exists(fs::path(name) / "linesim-001.png"));
   EXPECT_TRUE(fs::exists(fs::path(name) / "linesim-002.png"));
   EXPECT_FALSE(platform::keyqueued());
+  // The title tells the last name saved for a few seconds, then is the window's own again,
+  // even in a wait for a key that does not come.
+  EXPECT_STREQ(SDL_GetWindowTitle(window), "linesim — saved linesim-002.png");
+  platform::sdldisplay().pumpevents(platform::picturetitle_ms - 1000);
+  EXPECT_STREQ(SDL_GetWindowTitle(window), "linesim — saved linesim-002.png");
+  platform::sdldisplay().pumpevents(1500);
+  EXPECT_STREQ(SDL_GetWindowTitle(window), "linesim - 640 x 480, 16 цветов");
 
   // Where nothing can be written: a message on standard error, and the screen as it was.
   fs::remove_all(name);
@@ -424,6 +432,9 @@ TEST_F(Window, PrintScreenSavesAPictureAndTypesNothing) {
   fs::current_path(home);
   EXPECT_NE(err.find("not saved"), std::string::npos) << err;
   EXPECT_NE(err.find("linesim-001.png"), std::string::npos) << err;
+  const std::string title = SDL_GetWindowTitle(window);
+  EXPECT_EQ(title.rfind("linesim — the picture was not saved: ", 0), 0u) << title;
+  EXPECT_NE(title.find("linesim-001.png"), std::string::npos) << title;
   EXPECT_FALSE(platform::keyqueued());
   EXPECT_FALSE(framebuffer.changed);
   EXPECT_EQ(wrongpixels(1, 0, 0), 0);

@@ -40,6 +40,22 @@ linesim_wintest(gfx linesim_gfx)
 linesim_wintest(screens linesim_screens)
 linesim_wintest(control linesim_control linesim_screens)
 
+# The Windows display and console reader themselves, in an X server and a Wine prefix of
+# their own: windows of one prefix share its desktop, and these would take the keyboard
+# focus from the program that the e2e cases type into.
+add_executable(test_win32 windows/win32/display_win32_test.cpp windows/win32/terminal_win32_test.cpp)
+set_target_properties(test_win32 PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+target_link_libraries(test_win32 PRIVATE linesim_platform_display gtest_main shell32 ole32)
+add_test(NAME win.win32 COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/windows/withx.sh
+         ${CMAKE_CURRENT_SOURCE_DIR}/windows/wine.sh $<TARGET_FILE:test_win32> --gtest_brief=1)
+set_tests_properties(win.win32 PROPERTIES TIMEOUT 300 LABELS windows
+  ENVIRONMENT LINESIM_WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix-win32)
+
+# Starts a program as a double click does and reads the message box it shows.
+add_executable(startdetached windows/tools/startdetached.cpp)
+set_target_properties(startdetached PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+target_link_options(startdetached PRIVATE -municode)
+
 # The program end to end under Wine in Xvfb, with the Linux harness (tests/e2e/harness.py);
 # frames for cases without a golden picture come from the native build's expectedframe.
 set(LINESIM_EXPECTEDFRAME "" CACHE FILEPATH "The native build's expectedframe, for the e2e cases")
@@ -49,7 +65,13 @@ set(wine_script ${CMAKE_CURRENT_SOURCE_DIR}/windows/wine.sh)
 add_test(NAME win.e2e COMMAND ${LINESIM_PYTHON3} ${CMAKE_CURRENT_SOURCE_DIR}/windows/e2e/test_wine_e2e.py)
 set_tests_properties(win.e2e PROPERTIES
   TIMEOUT 300 SKIP_RETURN_CODE 77 LABELS "windows;e2e"
-  ENVIRONMENT "LINESIM_PROGRAM=$<TARGET_FILE:linesim>;LINESIM_WINE=${wine_script};LINESIM_EXPECTEDFRAME=${LINESIM_EXPECTEDFRAME};PYTHONPATH=${CMAKE_CURRENT_SOURCE_DIR}/e2e;PYTHONDONTWRITEBYTECODE=1")
+  ENVIRONMENT "LINESIM_PROGRAM=$<TARGET_FILE:linesim>;LINESIM_WINE=${wine_script};LINESIM_STARTDETACHED=$<TARGET_FILE:startdetached>;LINESIM_EXPECTEDFRAME=${LINESIM_EXPECTEDFRAME};PYTHONPATH=${CMAKE_CURRENT_SOURCE_DIR}/e2e;PYTHONDONTWRITEBYTECODE=1")
+
+# The icon in linesim.exe's resources and the zip.
+add_test(NAME win.package COMMAND ${LINESIM_PYTHON3} ${CMAKE_CURRENT_SOURCE_DIR}/windows/package_test.py
+         ${CMAKE_BINARY_DIR}/packaging/windows/linesim.ico
+         ${CMAKE_BINARY_DIR}/linesim-${PROJECT_VERSION}-windows.zip)
+set_tests_properties(win.package PROPERTIES TIMEOUT 60 LABELS windows)
 
 # The console program once, through the pipe a console gives it.
 add_test(NAME win.batch COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/windows/batch_test.sh ${wine_script}
@@ -60,7 +82,8 @@ set_tests_properties(win.batch PROPERTIES TIMEOUT 120 LABELS windows)
 # packaging/windows makes it, when makensis is there.
 find_program(LINESIM_MAKENSIS makensis)
 if(LINESIM_MAKENSIS)
-  add_test(NAME win.installer COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/windows/installer_test.sh
+  add_test(NAME win.installer COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/windows/withx.sh
+           bash ${CMAKE_CURRENT_SOURCE_DIR}/windows/installer_test.sh
            ${CMAKE_BINARY_DIR}/linesim-${PROJECT_VERSION}-setup.exe ${wine_script}
            ${CMAKE_BINARY_DIR}/wineprefix-setup)
   set_tests_properties(win.installer PROPERTIES TIMEOUT 300 LABELS windows)

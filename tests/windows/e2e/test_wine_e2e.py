@@ -8,6 +8,7 @@ Wine draws its own frame around the window when no window manager runs: the 640 
 client area is found inside it, the side and bottom borders being alike.
 """
 import os
+import signal
 import subprocess
 import tempfile
 import time
@@ -23,6 +24,11 @@ GOLDEN = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'g
 # The program's own processor time over a wait, at most this share of one processor.
 IDLE_LIMIT = 0.01
 IDLE_SECONDS = 3.0
+
+# What the program prints for an unknown argument, and for a bad seed.
+USAGE = ('\nПpи запуске пpогpаммы допустим следующий паpаметp:\n'
+         '   16 или /16 или -16  - для pаботы в pежиме VGA 16 цветов;\n')
+BADSEED = 'linesim: LINESIM_SEED="-1" is not a seed: give a whole number from 0 to 65535\n'
 
 
 def golden(name):
@@ -48,16 +54,17 @@ def client(picture):
 
 
 class Wine(harness.Program):
-    """The program started through Wine's loader; its Windows process keeps the pid."""
+    """The program started through Wine's loader; its Windows process keeps the pid.
+    program: linesim.exe unless given (the console's linesim.com)."""
 
-    def __init__(self, server, args=(), seed=None):
+    def __init__(self, server, args=(), seed=None, program=None):
         env = dict(server.env)
         if seed is not None:
             env['LINESIM_SEED'] = str(seed)
         saved = harness.PROGRAM
         harness.PROGRAM = WINE
         try:
-            super().__init__(server, (os.environ['LINESIM_PROGRAM'], *args), env)
+            super().__init__(server, (program or os.environ['LINESIM_PROGRAM'], *args), env)
         finally:
             harness.PROGRAM = saved
 
@@ -206,17 +213,85 @@ class WindowsProgram(unittest.TestCase):
         p = Wine(self.server, ('VGA',))
         self.addCleanup(p.__exit__, None, None, None)
         self.ends(p, 0, 30)
-        self.assertEqual(p.out.decode('utf-8'),
-                         '\nПpи запуске пpогpаммы допустим следующий паpаметp:\n'
-                         '   16 или /16 или -16  - для pаботы в pежиме VGA 16 цветов;\n')
+        self.assertEqual(p.out.decode('utf-8'), USAGE)
 
     def test_bad_seed_ends_with_status_2_and_its_line(self):
         p = Wine(self.server, (), seed='-1')
         self.addCleanup(p.__exit__, None, None, None)
         self.ends(p, 2, 30)
-        self.assertEqual(p.err.decode(),
-                         'linesim: LINESIM_SEED="-1" is not a seed: give a whole number from 0'
-                         ' to 65535\n')
+        self.assertEqual(p.err.decode(), BADSEED)
+
+    def test_the_console_launcher_passes_the_text_and_the_status_on(self):
+        # Shipped beside linesim.exe, where cmd finds it first.
+        launcher = os.path.splitext(os.environ['LINESIM_PROGRAM'])[0] + '.com'
+        self.assertTrue(os.path.isfile(launcher), 'no %s' % launcher)
+        cases = [
+            ('the usage text', ('VGA',), None, USAGE, '', 0),
+            ('the usage text, the rest ignored', ('/x', '16'), None, USAGE, '', 0),
+            ('a bad seed', ('16',), '-1', '', BADSEED, 2),
+        ]
+        for name, args, seed, out, err, status in cases:
+            with self.subTest(name):
+                p = Wine(self.server, args, seed, launcher)
+                self.addCleanup(p.__exit__, None, None, None)
+                self.ends(p, status, 30)
+                self.assertEqual((p.out.decode('utf-8'), p.err.decode('utf-8')), (out, err))
+        # It waits for the program's window to close, and Ctrl-C in the console (Wine makes
+        # it of SIGINT) closes the window. The window is linesim.exe's, a process of its own:
+        # found by its title.
+        for end in ('alt+x', 'Ctrl-C'):
+            with self.subTest(end):
+                p = Wine(self.server, (), 1, launcher)
+                self.addCleanup(p.__exit__, None, None, None)
+                deadline = time.monotonic() + 30
+                while not p.win and time.monotonic() < deadline:
+                    p.win = self.server.xdotool('search', '--onlyvisible', '--name', '^linesim - 640')
+                    time.sleep(0.1)
+                self.assertTrue(p.win, 'no window through linesim.com')
+                p.win = p.win.split()[-1]
+                self.server.xdotool('windowfocus', '--sync', p.win)
+                p.shows(golden('results-1'), 'the results of seed 1 through linesim.com')
+                self.assertIsNone(p.process.poll())
+                if end == 'Ctrl-C':
+                    p.process.send_signal(signal.SIGINT)
+                else:
+                    p.keys(end)
+                self.ends(p)
+                self.assertEqual(self.server.xdotool('search', '--onlyvisible', '--name',
+                                                     '^linesim - 640'), '')
+
+
+@needsx
+class WithoutAConsole(unittest.TestCase):
+    """Started as a shortcut or a double click starts it: no console, no standard handles.
+    What the program would print comes in a message box (tests/windows/tools/startdetached)."""
+
+    @classmethod
+    def setUpClass(cls):
+        if missing() or not os.environ.get('LINESIM_STARTDETACHED'):
+            raise unittest.SkipTest('not set: ' + ', '.join(missing() or ['LINESIM_STARTDETACHED']))
+        cls.server = harness.XServer('1024x768x24').__enter__()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.server.__exit__(None, None, None)
+
+    def test_printed_text_shows_in_a_box_and_the_status_stays(self):
+        cases = [
+            ('the usage text', ('VGA',), None, USAGE, 0),
+            ('a bad seed', (), '-1', BADSEED, 2),
+        ]
+        for name, args, seed, text, status in cases:
+            with self.subTest(name):
+                env = dict(self.server.env)
+                if seed is not None:
+                    env['LINESIM_SEED'] = seed
+                got = subprocess.run(
+                    [WINE, os.environ['LINESIM_STARTDETACHED'], os.environ['LINESIM_PROGRAM'],
+                     *args], env=env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
+                    timeout=60, check=True).stdout.decode('utf-8').replace('\r\n', '\n')
+                self.assertEqual(got, 'title: linesim\ntext: %s\nstatus: %d\n'
+                                 % (text.strip('\n'), status))
 
 
 if __name__ == '__main__':
