@@ -6,6 +6,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "model/productionline.h"
@@ -16,12 +17,8 @@ namespace batch {
 
 namespace {
 
-// A seed's text, written as it grows while it is the next to go out; the others' wait here,
-// up to `held` bytes each, so that memory does not grow with the rows.
-constexpr std::size_t held = 1 << 20;
-
 struct Slot {
-  std::string text;
+  std::string text;                       // written, not yet handed on
   std::vector<model::Averages> averages;  // for the summary
   bool done = false;
 };
@@ -53,55 +50,75 @@ class Seeds {
 }  // namespace
 
 Ending runbatch(const Options& o, std::uint16_t clockseed, const Writer& write,
-                const std::atomic<bool>& stop, const Progress& progress) {
+                const std::atomic<bool>& stop, const Progress& progress, const Ahead& ahead) {
   const report::Document doc(o.report);
   const Seeds seeds(o.seeds.empty() ? std::vector<SeedRange>{{clockseed, clockseed}} : o.seeds);
   const long long total = seeds.count();
   const unsigned processors = std::max(1u, std::thread::hardware_concurrency());
   const auto jobs = static_cast<unsigned>(std::min<long long>(o.jobs ? o.jobs : processors, total));
-  const std::size_t window = std::size_t{jobs} * 4;
+  const auto window = static_cast<long long>(
+      std::min<std::size_t>(std::max<std::size_t>(ahead.seeds, 1), static_cast<std::size_t>(total)));
+  const std::size_t budget = std::max<std::size_t>(ahead.bytesperjob, 1) * jobs;
   const model::Parameters& parameters = o.report.parameters;
 
   if (!write(doc.begin(o.seeds.empty() ? std::to_string(clockseed) : o.seedtext)))
     return Ending::writefailed;
 
-  std::vector<Slot> slots(window);
+  // Everything below is guarded by `lock`. Workers wake the writer only when the seed going
+  // out next has changed, and the writer wakes workers only when one of them waits for room:
+  // with every seed waking every thread, the writer, one thread more than the processors,
+  // went short of processor time while the workers waited for it.
+  std::vector<Slot> slots(static_cast<std::size_t>(window));
   std::mutex lock;
-  std::condition_variable changed;
-  long long head = 0;  // the seed whose text goes out next
-  long long taken = 0;  // seeds handed to workers
-  bool quit = false;    // the output failed: everyone stops
+  std::condition_variable forwriter, forworkers;
+  long long head = 0;      // the seed whose text goes out next
+  long long taken = 0;     // seeds handed to workers
+  std::size_t held = 0;    // bytes of text in the slots
+  unsigned waiting = 0;    // workers waiting on forworkers
+  bool quit = false;       // the output failed: everyone stops
   std::atomic<long long> experimentsdone = 0;
+  auto slotof = [&](long long index) -> Slot& { return slots[static_cast<std::size_t>(index % window)]; };
+  auto waitforroom = [&](std::unique_lock<std::mutex>& l, auto&& room) {
+    ++waiting;
+    forworkers.wait(l, room);
+    --waiting;
+  };
 
   auto work = [&] {
     std::vector<model::RunRecord> records(static_cast<std::size_t>(parameters.runs));
+    std::unique_lock<std::mutex> l(lock);
     for (;;) {
-      long long index;
-      {
-        std::unique_lock<std::mutex> l(lock);
-        changed.wait(l, [&] { return quit || stop || taken >= total || taken < head + static_cast<long long>(window); });
-        if (quit || stop || taken >= total) return;
-        index = taken++;
-        slots[index % window] = Slot{};
-      }
-      Slot& slot = slots[index % window];
+      waitforroom(l, [&] { return quit || stop || taken >= total || taken < head + window; });
+      if (quit || stop || taken >= total) return;
+      const long long index = taken++;
+      Slot& slot = slotof(index);
+      slot.done = false;  // the writer left it empty
+      l.unlock();
       const std::uint16_t seed = seeds.at(index);
       model::srand(seed);
-      for (long long k = 1; k <= o.experiments && !stop; ++k) {
+      for (long long k = 1;; ++k) {
         model::runexperiment(parameters, model::meanof4, records);
-        const std::string text = doc.experiment(
+        std::string text = doc.experiment(
             {seed, static_cast<int>(k), model::averages, records}, index == 0 && k == 1);
+        std::vector<model::Averages> mine;
+        if (o.sweep) mine.push_back(model::averages);
         experimentsdone += 1;
-        std::unique_lock<std::mutex> l(lock);
-        changed.wait(l, [&] { return quit || index == head || slot.text.size() < held; });
+        const std::size_t size = text.size();
+        l.lock();
+        waitforroom(l, [&] { return quit || index == head || held + size <= budget; });
         if (quit) return;
-        slot.text += text;
-        if (o.sweep) slot.averages.push_back(model::averages);
-        changed.notify_all();
+        // Nothing is allocated or freed while the lock is held, as a rule: the text is moved in.
+        if (slot.text.empty()) slot.text.swap(text);
+        else slot.text += text;
+        if (slot.averages.empty()) slot.averages.swap(mine);
+        else slot.averages.insert(slot.averages.end(), mine.begin(), mine.end());
+        held += size;
+        const bool last = k == o.experiments || stop;
+        slot.done = last;
+        if (index == head) forwriter.notify_one();
+        if (last) break;
+        l.unlock();
       }
-      std::lock_guard<std::mutex> l(lock);
-      slot.done = true;
-      changed.notify_all();
     }
   };
   std::vector<std::thread> workers;
@@ -111,7 +128,7 @@ Ending runbatch(const Options& o, std::uint16_t clockseed, const Writer& write,
     {
       std::lock_guard<std::mutex> l(lock);
       quit = quit || failed;
-      changed.notify_all();
+      forworkers.notify_all();
     }
     for (std::thread& t : workers) t.join();
   };
@@ -124,33 +141,50 @@ Ending runbatch(const Options& o, std::uint16_t clockseed, const Writer& write,
     if (byseed) progress(head, total, "seeds");
     else progress(experimentsdone, o.experiments, "experiments");
   };
+  // What the writer takes out of the slots, moved, so that the slots are left empty and the
+  // lock is not held for copying or freeing.
+  std::vector<std::string> texts;
+  std::vector<std::vector<model::Averages>> averages;
+  texts.reserve(static_cast<std::size_t>(window));
+  averages.reserve(static_cast<std::size_t>(window));
+  std::string text;
   for (;;) {
-    std::string text;
-    std::vector<model::Averages> averages;
+    texts.clear();
+    averages.clear();
     {
       std::unique_lock<std::mutex> l(lock);
       auto ready = [&] {
-        const Slot& s = slots[head % window];
+        const Slot& s = slotof(head);
         return head == total || (stop && head == taken) ||
                (head < taken && (!s.text.empty() || s.done));
       };
-      if (!changed.wait_for(l, std::chrono::milliseconds(100), ready)) {
+      if (!forwriter.wait_for(l, std::chrono::milliseconds(100), ready)) {
         l.unlock();
         report();
         continue;
       }
       if (head == total || (stop && head == taken)) break;
-      Slot& s = slots[head % window];
-      text.swap(s.text);
-      averages.swap(s.averages);
-      if (s.done) head += 1;
-      changed.notify_all();
+      // All that is ready in a row goes out in one write.
+      while (head < taken) {
+        Slot& s = slotof(head);
+        held -= s.text.size();
+        texts.push_back(std::move(s.text));
+        s.text = std::string();
+        averages.push_back(std::move(s.averages));
+        s.averages = std::vector<model::Averages>();
+        if (!s.done) break;
+        head += 1;
+      }
+      if (waiting) forworkers.notify_all();
     }
+    text.clear();
+    for (const std::string& t : texts) text += t;
     if (!text.empty() && !write(text)) {
       finish(true);
       return Ending::writefailed;
     }
-    for (const model::Averages& a : averages) summary.add(a);
+    for (const std::vector<model::Averages>& some : averages)
+      for (const model::Averages& a : some) summary.add(a);
     if (std::chrono::steady_clock::now() - lastreport > std::chrono::milliseconds(100)) report();
   }
   finish(false);

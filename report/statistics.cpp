@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <mutex>
 
 namespace report {
 
@@ -38,12 +39,19 @@ double betafraction(double a, double b, double x) {
   return h;
 }
 
+// ln(Gamma(a + b) / Gamma(a) / Gamma(b)). lgamma sets the global signgam as it goes, so the
+// batch program's threads take turns.
+double lnbetainverse(double a, double b) {
+  static std::mutex signgam;
+  const std::lock_guard<std::mutex> turn(signgam);
+  return std::lgamma(a + b) - std::lgamma(a) - std::lgamma(b);
+}
+
 // The regularized incomplete beta function I_x(a, b).
 double incompletebeta(double a, double b, double x) {
   if (x <= 0.0) return 0.0;
   if (x >= 1.0) return 1.0;
-  const double front = std::exp(std::lgamma(a + b) - std::lgamma(a) - std::lgamma(b) +
-                                a * std::log(x) + b * std::log1p(-x));
+  const double front = std::exp(lnbetainverse(a, b) + a * std::log(x) + b * std::log1p(-x));
   // The fraction converges fast on the side of the mean; the other side by symmetry.
   if (x < (a + 1.0) / (a + b + 2.0)) return front * betafraction(a, b, x) / a;
   return 1.0 - front * betafraction(b, a, 1.0 - x) / b;
