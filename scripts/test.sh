@@ -48,7 +48,10 @@ ctest --preset web-tests -j"$jobs"
 cmake --preset win -DLINESIM_EXPECTEDFRAME="$PWD/build/browser/expectedframe" >/dev/null
 cmake --build --preset win -j"$jobs"
 echo "== Windows tests under Wine"
-ctest --preset win -j"$jobs"
+# Wine's server can drop a program that connects just as it shuts down ("wine client
+# error:0: recvmsg: Connection reset by peer", seen once under load): a test that fails is
+# run once more, so that a fault still fails it twice.
+ctest --preset win -j"$jobs" --repeat until-pass:2
 if [ "$browser" -ne 0 ]; then
   echo "browser tests failed (status $browser); see the '== browser tests' stage above" >&2
   exit "$browser"

@@ -32,6 +32,11 @@ endfunction()
 # Windows' C library holds no variable with an empty value (_putenv_s with "" removes it),
 # so the case that sets LINESIM_SEED to "" cannot be set up here; it runs on Linux.
 set(wintest_filter_control --gtest_filter=-Program.ABadSeedEndsWithStatus2AndOneLineOnStandardErrorBeforeAnyGraphics)
+# The printf route of the shortest decimals is for C++ libraries without a floating-point
+# to_chars; the Windows build has one and writes through it. MinGW's C library does not read
+# every decimal at the bottom of the double range back to the nearest value (2^-792 from 16
+# digits), so the route cannot be held against to_chars there; it is on Linux.
+set(wintest_filter_report --gtest_filter=-Decimal.ThePrintfRouteIsToCharsText)
 
 linesim_wintest(model linesim_model)
 linesim_wintest(report linesim_report)
