@@ -21,7 +21,7 @@ function(linesim_hosttestsupport name pngfile)
     ${CMAKE_CURRENT_SOURCE_DIR}/support/textink.cpp
     ${pngfile})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
-  target_link_libraries(${name} PUBLIC linesim_control linesim_screens linesim_gfx gtest)
+  target_link_libraries(${name} PUBLIC linesim_operations linesim_gfx gtest)
   target_compile_definitions(${name} PUBLIC LINESIM_PICTURE_DIR="${CMAKE_BINARY_DIR}/pictures")
 endfunction()
 

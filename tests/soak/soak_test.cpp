@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "control/experimentrecord.h"
 #include "control/keyboard.h"
 #include "control/program.h"
 #include "gfx/startup.h"
@@ -123,7 +124,7 @@ const control::Operations soakprogram = {
     .showtitle = screens::showtitle,
     .runexperiment =
         [] {
-          model::runexperiment();
+          control::runrecordedexperiment();
           ++soak.experiments;
         },
     .showresults =

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iterator>
 
+#include "control/operations.h"
 #include "gfx/describe.h"
 #include "gfx/device.h"
 #include "gfx/startup.h"
@@ -39,17 +40,6 @@ void seededtitle() {
   model::srand(seedaftertitle);
 }
 
-const control::Operations realprogram = {
-    .initsvga256 = gfx::initsvga256,
-    .initvga16 = gfx::initvga16,
-    .registerfont = gfx::registertripfont,
-    .showtitle = screens::showtitle,
-    .runexperiment = model::runexperiment,
-    .showresults = screens::showresults,
-    .showcharts = screens::showcharts,
-    .confirmexit = screens::confirmexit,
-    .finishwork = gfx::finishwork,
-};
 
 }  // namespace
 
@@ -93,7 +83,7 @@ ProgramRun runprogram(const ProgramStart& start) {
     platform::memorydisplay().typekey(start.keys[i], at);
   }
 
-  control::Operations ops = start.operations != nullptr ? *start.operations : realprogram;
+  control::Operations ops = start.operations != nullptr ? *start.operations : control::programoperations;
   if (start.seed) {
     seedaftertitle = *start.seed;
     titlebeforeseed = ops.showtitle;
