@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "model/measures.h"
 #include "model/productionline.h"
 #include "model/random.h"
 #include "tests/model/x87reference.h"
@@ -30,6 +31,31 @@ void BM_runexperiment_parameters(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_runexperiment_parameters)->Unit(benchmark::kMillisecond);
+
+// The batch program's experiment with every run measured (--measures), and with the queues
+// every 60 minutes besides (--trace 60): against BM_runexperiment_parameters.
+void measuredexperiment(benchmark::State& state, std::int16_t tracestep) {
+  model::srand(1);
+  model::Parameters p;
+  benchmark::DoNotOptimize(p);
+  std::vector<model::RunRecord> runs(p.runs);
+  std::vector<model::RunTallies> tallies(p.runs);
+  model::Trace trace;
+  for (auto _ : state) {
+    model::runmeasuredexperiment(p, {0, tracestep}, runs, tallies, &trace);
+    benchmark::DoNotOptimize(model::averages);
+  }
+}
+
+void BM_runexperiment_measures(benchmark::State& state) {
+  measuredexperiment(state, 0);
+}
+BENCHMARK(BM_runexperiment_measures)->Unit(benchmark::kMillisecond);
+
+void BM_runexperiment_trace60(benchmark::State& state) {
+  measuredexperiment(state, 60);
+}
+BENCHMARK(BM_runexperiment_trace60)->Unit(benchmark::kMillisecond);
 
 // The same experiment a minute at a time, as it was before the runs jumped between events.
 void BM_runexperiment_minutebyminute(benchmark::State& state) {
