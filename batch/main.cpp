@@ -77,7 +77,13 @@ int main(int argc, char** argv) {
   };
 
   const auto clockseed = static_cast<std::uint16_t>(std::time(nullptr));
-  switch (batch::runbatch(*parsed.options, clockseed, write, interrupted, progress)) {
+  // A warning comes on its own line, over the progress line if one shows.
+  const batch::Writer warn = [&](std::string_view text) {
+    if (terminal) line.show(0, 0, "");
+    platform::writestandarderror(std::string(text));
+    return true;
+  };
+  switch (batch::runbatch(*parsed.options, clockseed, write, interrupted, progress, {}, warn)) {
     case batch::Ending::finished:
       return 0;
     case batch::Ending::interrupted:

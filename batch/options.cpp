@@ -3,9 +3,11 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <string_view>
 
 #include "model/seedtext.h"
+#include "report/measures.h"
 
 namespace batch {
 
@@ -29,6 +31,22 @@ const char* const helptext =
     "  --confidence P     level of the intervals, between 0 and 1 (default 0.95)\n"
     "  --jobs N           seeds run side by side (default: one per processor); the output\n"
     "                     is the same for any N\n"
+    "Beyond the seven counts:\n"
+    "  --measures         each experiment's measures: the time-average number at each\n"
+    "                     machine and in the assembly's buffers, utilisation, time at each\n"
+    "                     machine, growth, throughput, with the machine that holds the line\n"
+    "                     back\n"
+    "  --warmup N         the measures over the minutes after the first N only (0)\n"
+    "  --trace K          the queues over time: every K minutes, the mean over the runs of\n"
+    "                     the number at each machine and the band of the central 90 %; as\n"
+    "                     CSV, the trace alone\n"
+    "  --trace-run R      run R's own numbers in the trace as well\n"
+    "  --precision H[%]   with --on NAME: runs added until the half-width of the average or\n"
+    "                     measure NAME is at most H (or H % of its mean), checked from the\n"
+    "                     tenth run on, up to --runs\n"
+    "  --versus OPTIONS   last: B, the figures changed by the --arrival and --machine1 to\n"
+    "                     --machine4 options after it, beside A on the same random numbers,\n"
+    "                     with B - A and its paired half-width\n"
     "The model's figures (default: the window program's):\n"
     "  --arrival M,H      arrival interval parameter M +- H minutes (20,5)\n"
     "  --machine1 T       machine 1's work time (60)\n"
@@ -39,7 +57,8 @@ const char* const helptext =
     "  --runs N           runs per experiment (100)\n"
     "  --help, --version\n"
     "\n"
-    "Example: linesim-batch --seed 12345 --experiments 3 --format csv > results.csv\n";
+    "Example: linesim-batch --seed 12345 --experiments 3 --format csv > results.csv\n"
+    "         linesim-batch --seed 12345 --measures --versus --machine4 50,8\n";
 
 struct Failure {
   std::string text;
@@ -122,6 +141,54 @@ std::vector<SeedRange> seedlist(std::string_view option, std::string_view text) 
   return ranges;
 }
 
+// What the plan's options ask of each other and of the figures, seen once all are read.
+void checkplan(Options& o, const std::optional<model::Parameters>& b,
+               const std::optional<std::string_view>& on, bool warmup, bool tracerun,
+               bool precision) {
+  report::Plan& plan = o.report.plan;
+  const model::Parameters& a = o.report.parameters;
+  auto fail = [](const std::string& text) { throw Failure{"linesim-batch: " + text + "\n"}; };
+  if (b) plan.versus = *b;
+  if (on && !precision) fail("--on names what --precision is for: give --precision too");
+  if (precision) {
+    if (!on) fail("--precision needs --on NAME, the average or measure to make precise");
+    const std::optional<int> column = report::columnof(*on);
+    if (!column)
+      refuse("--on", *on, "the name of an average or a measure, such as \"machine 4 queue\" or \"machine 4 time\"");
+    plan.precision->on = *column;
+    // A measure named: the measures are shown as well.
+    if (*column >= report::countcolumns) plan.measures = true;
+    if (plan.versus) fail("give --precision or --versus, not both");
+    if (a.runs < report::firstprecisioncheck)
+      fail("--precision is checked from the tenth run on: give --runs 10 or more");
+  }
+  if (warmup && !plan.measures)
+    fail("--warmup is for the measures: give --measures too (the counts are taken at the end)");
+  if (plan.measuring.warmup >= a.minutes)
+    fail("--warmup \"" + std::to_string(plan.measuring.warmup) +
+         "\": give a whole number from 0 to " + std::to_string(a.minutes - 1) +
+         ", less than the run's " + std::to_string(a.minutes) + " minutes");
+  const int step = plan.measuring.tracestep;
+  if (tracerun && step == 0) fail("--trace-run chooses a run of the trace: give --trace too");
+  if (step > a.minutes)
+    fail("--trace \"" + std::to_string(step) + "\": give a whole number from 1 to " +
+         std::to_string(a.minutes) + ", at most the run's minutes");
+  if (plan.tracerun > a.runs)
+    fail("--trace-run \"" + std::to_string(plan.tracerun) + "\": give a whole number from 1 to " +
+         std::to_string(a.runs) + ", one of the runs");
+  if (step > 0) {
+    // Every run's numbers at every row are held until the experiment's band is known.
+    const long long rows = a.minutes / step;
+    if (rows * a.runs > mosttraced) {
+      const long long fewest = (a.minutes + mosttraced / a.runs - 1) / (mosttraced / a.runs);
+      fail("--trace \"" + std::to_string(step) + "\": " + std::to_string(a.runs) +
+           " runs of " + std::to_string(rows) + " rows are more than the " +
+           std::to_string(mosttraced) + " a trace holds; give a step of at least " +
+           std::to_string(fewest) + " or fewer runs");
+    }
+  }
+}
+
 }  // namespace
 
 long long seedcount(const Options& o) {
@@ -135,10 +202,15 @@ Parsed parsecommandline(int argc, const char* const* argv, const std::string& ve
   Parsed parsed;
   Options o;
   o.report.version = version;
-  model::Parameters& p = o.report.parameters;
+  model::Parameters& a = o.report.parameters;
+  report::Plan& plan = o.report.plan;
   bool seed = false, seeds = false;
+  std::optional<model::Parameters> b;  // after --versus: B's figures
+  std::optional<std::string_view> on;  // --on's name
+  bool warmup = false, tracerun = false, precision = false;
   try {
     for (int i = 1; i < argc; ++i) {
+      model::Parameters& p = b ? *b : a;
       std::string_view arg = argv[i];
       std::string_view value;
       bool hasvalue = false;
@@ -161,6 +233,11 @@ Parsed parsecommandline(int argc, const char* const* argv, const std::string& ve
         return whole(arg, next(wanted), lo, hi);
       };
       const std::string pair = "M,H";
+      const bool figure = arg == "--arrival" || arg == "--machine1" || arg == "--machine2" ||
+                          arg == "--machine3" || arg == "--machine4";
+      if (b && !figure)
+        throw Failure{"linesim-batch: after --versus give only the figures B changes (--arrival, "
+                      "--machine1 to --machine4), not " + quoted(argv[i]) + "\n"};
       if (arg == "--help") {
         flag();
         parsed.out = helptext;
@@ -216,11 +293,44 @@ Parsed parsecommandline(int argc, const char* const* argv, const std::string& ve
       } else if (arg == "--runs") {
         // A deviation needs two runs at least.
         p.runs = static_cast<std::int16_t>(count(2, model::mostruns));
+      } else if (arg == "--measures") {
+        flag();
+        plan.measures = true;
+      } else if (arg == "--warmup") {
+        plan.measuring.warmup = static_cast<std::int16_t>(count(0, model::mostminutes - 1));
+        warmup = true;
+      } else if (arg == "--trace") {
+        plan.measuring.tracestep = static_cast<std::int16_t>(count(1, model::mostminutes));
+      } else if (arg == "--trace-run") {
+        plan.tracerun = static_cast<int>(count(1, model::mostruns));
+        tracerun = true;
+      } else if (arg == "--precision") {
+        const std::string wanted = "a half-width above 0, such as 0.5, or a share of the mean, such as 2%";
+        const std::string_view v = next(wanted);
+        const bool relative = v.ends_with('%');
+        const std::string_view number = relative ? v.substr(0, v.size() - 1) : v;
+        double h = 0;
+        const auto r = std::from_chars(number.data(), number.data() + number.size(), h,
+                                       std::chars_format::fixed);
+        if (number.empty() || number[0] < '0' || number[0] > '9' || r.ec != std::errc() ||
+            r.ptr != number.data() + number.size() || !(h > 0) || !std::isfinite(h))
+          refuse(arg, v, wanted);
+        plan.precision = report::Precision{relative ? h / 100 : h, relative, 0};
+        precision = true;
+      } else if (arg == "--on") {
+        on = next("the name of an average or a measure, such as \"machine 4 queue\"");
+      } else if (arg == "--versus") {
+        flag();
+        if (i + 1 >= argc)
+          throw Failure{"linesim-batch: --versus needs the figures B changes after it, such as "
+                        "--machine4 50,8\n"};
+        b = a;
       } else {
         throw Failure{"linesim-batch: unknown option " + quoted(argv[i]) + " (see --help)\n"};
       }
     }
     if (seed && seeds) throw Failure{"linesim-batch: give --seed or --seeds, not both\n"};
+    checkplan(o, b, on, warmup, tracerun, precision);
   } catch (const Failure& f) {
     parsed.error = f.text;
     parsed.status = usageerror;

@@ -11,6 +11,7 @@
 
 #include "model/productionline.h"
 #include "model/random.h"
+#include "report/document.h"
 #include "report/format.h"
 
 namespace batch {
@@ -19,7 +20,9 @@ namespace {
 
 struct Slot {
   std::string text;                       // written, not yet handed on
+  std::string warnings;                   // for standard error, in the same order
   std::vector<model::Averages> averages;  // for the summary
+  std::vector<report::MeasureFigures> measures;
   bool done = false;
 };
 
@@ -50,7 +53,8 @@ class Seeds {
 }  // namespace
 
 Ending runbatch(const Options& o, std::uint16_t clockseed, const Writer& write,
-                const std::atomic<bool>& stop, const Progress& progress, const Ahead& ahead) {
+                const std::atomic<bool>& stop, const Progress& progress, const Ahead& ahead,
+                const Writer& warn) {
   const report::Document doc(o.report);
   const Seeds seeds(o.seeds.empty() ? std::vector<SeedRange>{{clockseed, clockseed}} : o.seeds);
   const long long total = seeds.count();
@@ -59,8 +63,6 @@ Ending runbatch(const Options& o, std::uint16_t clockseed, const Writer& write,
   const auto window = static_cast<long long>(
       std::min<std::size_t>(std::max<std::size_t>(ahead.seeds, 1), static_cast<std::size_t>(total)));
   const std::size_t budget = std::max<std::size_t>(ahead.bytesperjob, 1) * jobs;
-  const model::Parameters& parameters = o.report.parameters;
-
   if (!write(doc.begin(o.seeds.empty() ? std::to_string(clockseed) : o.seedtext)))
     return Ending::writefailed;
 
@@ -85,7 +87,8 @@ Ending runbatch(const Options& o, std::uint16_t clockseed, const Writer& write,
   };
 
   auto work = [&] {
-    std::vector<model::RunRecord> records(static_cast<std::size_t>(parameters.runs));
+    report::ExperimentWriter writer(o.report);
+    report::ExperimentWriter::Written written;
     std::unique_lock<std::mutex> l(lock);
     for (;;) {
       waitforroom(l, [&] { return quit || stop || taken >= total || taken < head + window; });
@@ -97,11 +100,12 @@ Ending runbatch(const Options& o, std::uint16_t clockseed, const Writer& write,
       const std::uint16_t seed = seeds.at(index);
       model::srand(seed);
       for (long long k = 1;; ++k) {
-        model::runexperiment(parameters, model::meanof4, records);
-        std::string text = doc.experiment(
-            {seed, static_cast<int>(k), model::averages, records}, index == 0 && k == 1);
+        writer.next(seed, static_cast<int>(k), index == 0 && k == 1, written);
+        std::string text = std::move(written.text);
         std::vector<model::Averages> mine;
-        if (o.sweep) mine.push_back(model::averages);
+        std::vector<report::MeasureFigures> measures;
+        if (o.sweep) mine.push_back(written.averages);
+        if (o.sweep && written.measures) measures.push_back(*written.measures);
         experimentsdone += 1;
         const std::size_t size = text.size();
         l.lock();
@@ -112,6 +116,9 @@ Ending runbatch(const Options& o, std::uint16_t clockseed, const Writer& write,
         else slot.text += text;
         if (slot.averages.empty()) slot.averages.swap(mine);
         else slot.averages.insert(slot.averages.end(), mine.begin(), mine.end());
+        if (slot.measures.empty()) slot.measures.swap(measures);
+        else slot.measures.insert(slot.measures.end(), measures.begin(), measures.end());
+        slot.warnings += written.warning;
         held += size;
         const bool last = k == o.experiments || stop;
         slot.done = last;
@@ -134,6 +141,7 @@ Ending runbatch(const Options& o, std::uint16_t clockseed, const Writer& write,
   };
 
   report::Summary summary;
+  report::MeasureSummary measuresummary;
   const bool byseed = total > 1;
   auto lastreport = std::chrono::steady_clock::now();
   auto report = [&] {
@@ -143,14 +151,17 @@ Ending runbatch(const Options& o, std::uint16_t clockseed, const Writer& write,
   };
   // What the writer takes out of the slots, moved, so that the slots are left empty and the
   // lock is not held for copying or freeing.
-  std::vector<std::string> texts;
+  std::vector<std::string> texts, warnings;
   std::vector<std::vector<model::Averages>> averages;
+  std::vector<std::vector<report::MeasureFigures>> measures;
   texts.reserve(static_cast<std::size_t>(window));
   averages.reserve(static_cast<std::size_t>(window));
   std::string text;
   for (;;) {
     texts.clear();
+    warnings.clear();
     averages.clear();
+    measures.clear();
     {
       std::unique_lock<std::mutex> l(lock);
       auto ready = [&] {
@@ -170,8 +181,12 @@ Ending runbatch(const Options& o, std::uint16_t clockseed, const Writer& write,
         held -= s.text.size();
         texts.push_back(std::move(s.text));
         s.text = std::string();
+        warnings.push_back(std::move(s.warnings));
+        s.warnings = std::string();
         averages.push_back(std::move(s.averages));
         s.averages = std::vector<model::Averages>();
+        measures.push_back(std::move(s.measures));
+        s.measures = std::vector<report::MeasureFigures>();
         if (!s.done) break;
         head += 1;
       }
@@ -183,14 +198,20 @@ Ending runbatch(const Options& o, std::uint16_t clockseed, const Writer& write,
       finish(true);
       return Ending::writefailed;
     }
+    for (const std::string& w : warnings)
+      if (!w.empty() && warn) warn(w);
     for (const std::vector<model::Averages>& some : averages)
       for (const model::Averages& a : some) summary.add(a);
+    for (const std::vector<report::MeasureFigures>& some : measures)
+      for (const report::MeasureFigures& m : some) measuresummary.add(m);
     if (std::chrono::steady_clock::now() - lastreport > std::chrono::milliseconds(100)) report();
   }
   finish(false);
   report();
   const bool interrupted = head < total;
-  if (!write(doc.end(o.sweep && !interrupted ? &summary : nullptr))) return Ending::writefailed;
+  if (!write(doc.end(o.sweep && !interrupted ? &summary : nullptr,
+                     o.report.plan.measures ? &measuresummary : nullptr)))
+    return Ending::writefailed;
   return interrupted ? Ending::interrupted : Ending::finished;
 }
 

@@ -5,6 +5,7 @@
 // bits as the same runs a minute at a time.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <span>
@@ -85,6 +86,8 @@ class Trace {
     rows_ = rows;
     counts_.assign(static_cast<std::size_t>(runs) * static_cast<std::size_t>(rows) * 4, 0);
   }
+  // Only the first `runs` count from now on, the memory kept.
+  void keep(int runs) { runs_ = std::min(runs, runs_); }
   int runs() const { return runs_; }
   int rows() const { return rows_; }
   // A run's rows, four counts a row.

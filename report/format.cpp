@@ -5,82 +5,11 @@
 
 #include "report/decimal.h"
 #include "report/statistics.h"
+#include "report/textparts.h"
 
 namespace report {
 
-namespace {
-
-std::string fixed(double value, int digits) {
-  return std::isnan(value) ? "-" : fixeddecimal(value, digits);
-}
-
-// A number as each format writes it: JSON has no NaN, a CSV field is left empty.
-std::string jsonnumber(double value) {
-  return std::isnan(value) ? "null" : exact(value);
-}
-std::string csvnumber(double value) {
-  return std::isnan(value) ? "" : exact(value);
-}
-
-std::string padleft(const std::string& s, std::size_t width) {
-  return s.size() >= width ? s : std::string(width - s.size(), ' ') + s;
-}
-std::string padright(const std::string& s, std::size_t width) {
-  return s.size() >= width ? s : s + std::string(width - s.size(), ' ');
-}
-
-// "[a,b,...]" of seven values, each as `as` writes it.
-template <class Values, class As>
-std::string jsonlist(const Values& values, As as) {
-  std::string text = "[";
-  for (std::size_t i = 0; i < values.size(); ++i) {
-    if (i) text += ',';
-    text += as(values[i]);
-  }
-  return text + "]";
-}
-
-template <class Values, class As>
-std::string csvfields(const Values& values, As as) {
-  std::string text;
-  for (const auto& v : values) {
-    text += ',';
-    text += as(v);
-  }
-  return text;
-}
-
-std::string halfwidthlabel(double confidence) {
-  return "halfwidth(" + exact(confidence) + ")";
-}
-
-std::string jsonstring(const std::string& text) {
-  std::string out = "\"";
-  for (const char c : text) {
-    switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
-      default:
-        if (static_cast<unsigned char>(c) < 0x20) {
-          static const char hex[] = "0123456789abcdef";
-          out += "\\u00";
-          out += hex[(c >> 4) & 0xF];
-          out += hex[c & 0xF];
-        } else {
-          out += c;
-        }
-    }
-  }
-  return out + "\"";
-}
-
-constexpr const char* csvend = "\r\n";  // RFC 4180 ends records with CR LF
-constexpr std::size_t namewidth = 17;
-
-}  // namespace
+using namespace parts;
 
 std::string exact(float value) {
   return shortestdecimal(value);
@@ -150,11 +79,12 @@ std::string Document::begin(const std::string& seeds) const {
              std::to_string(p.worktime1) + ", machine2 " + std::to_string(p.worktime2) +
              ", machine3 " + pair(p.machine3mean, p.machine3half) + ", machine4 " +
              pair(p.machine4mean, p.machine4half) + "; confidence " +
-             exact(settings_.confidence) + "\n";
+             exact(settings_.confidence) + planhead() + "\n";
     case Format::csv: {
+      if (settings_.plan.measuring.tracestep > 0) return plantraceheader();
       std::string text = "seed,experiment,row,interarrival";
       for (const char* name : countnames) text += std::string(",") + name;
-      return text + csvend;
+      return text + plancsvheader() + csvend;
     }
     case Format::json: {
       auto jsonpair = [](float m, float h) { return jsonlist(std::array<float, 2>{m, h}, [](float v) { return exact(v); }); };
@@ -167,7 +97,7 @@ std::string Document::begin(const std::string& seeds) const {
              ",\"machine4\":" + jsonpair(p.machine4mean, p.machine4half) +
              ",\"minutes\":" + std::to_string(p.minutes) + ",\"runs\":" + std::to_string(p.runs) +
              "},\"confidence\":" + exact(settings_.confidence) + ",\"names\":" +
-             jsonlist(countnames, [](const char* n) { return jsonstring(n); }) +
+             jsonlist(countnames, [](const char* n) { return jsonstring(n); }) + planjsonhead() +
              ",\"experiments\":[";
     }
   }
@@ -181,7 +111,9 @@ std::string Document::experiment(const Experiment& e, bool first) const {
   std::string text;
   switch (settings_.format) {
     case Format::table: {
-      text = "\nseed " + seed + ", experiment " + number + "\n" + std::string(namewidth, ' ') +
+      const std::string runs =
+          settings_.plan.precision ? ", " + std::to_string(e.runs.size()) + " runs" : "";
+      text = "\nseed " + seed + ", experiment " + number + runs + "\n" + std::string(namewidth, ' ') +
              padright("average", 14) + padright("screen", 8) + padleft("deviation", 11) +
              padleft("half-width", 12) + "\n";
       for (std::size_t k = 0; k < 7; ++k)
@@ -202,21 +134,25 @@ std::string Document::experiment(const Experiment& e, bool first) const {
           text += "\n";
         }
       }
-      return text;
+      return text + plantable(e);
     }
     case Format::csv: {
+      if (settings_.plan.measuring.tracestep > 0) return plantracecsv(e);
       const std::string front = seed + "," + number + ",";
       if (settings_.perrun)
         for (std::size_t i = 0; i < e.runs.size(); ++i)
           text += front + std::to_string(i + 1) + "," + std::to_string(e.runs[i].interarrival) +
                   csvfields(e.runs[i].counts, [](std::int16_t c) { return std::to_string(c); }) +
-                  csvend;
-      text += front + "mean," + csvfields(averages, [](float v) { return exact(v); }) + csvend;
-      text += front + "screen," + csvfields(averages, screen) + csvend;
-      text += front + "deviation," + csvfields(intervals.deviation, csvnumber) + csvend;
+                  planrunfields(e, i) + csvend;
+      text += front + "mean," + csvfields(averages, [](float v) { return exact(v); }) +
+              planrowfields(e, Row::mean) + csvend;
+      text += front + "screen," + csvfields(averages, screen) + planrowfields(e, Row::screen) +
+              csvend;
+      text += front + "deviation," + csvfields(intervals.deviation, csvnumber) +
+              planrowfields(e, Row::deviation) + csvend;
       text += front + halfwidthlabel(settings_.confidence) + "," +
-              csvfields(intervals.halfwidth, csvnumber) + csvend;
-      return text;
+              csvfields(intervals.halfwidth, csvnumber) + planrowfields(e, Row::halfwidth) + csvend;
+      return text + plancsvrows(e);
     }
     case Format::json: {
       text = std::string(first ? "\n" : ",\n") + "{\"seed\":" + seed + ",\"experiment\":" +
@@ -230,47 +166,19 @@ std::string Document::experiment(const Experiment& e, bool first) const {
           text += std::string(i ? "," : "") + "{\"run\":" + std::to_string(i + 1) +
                   ",\"interarrival\":" + std::to_string(e.runs[i].interarrival) + ",\"counts\":" +
                   jsonlist(e.runs[i].counts, [](std::int16_t c) { return std::to_string(c); }) +
-                  "}";
+                  planrunjson(e, i) + "}";
         text += "]";
       }
-      return text + "}";
+      return text + planjson(e) + "}";
     }
   }
   return text;
 }
 
-std::string Document::end(const Summary* summary) const {
+std::string Document::end(const Summary* summary, const MeasureSummary* measures) const {
   if (summary == nullptr || summary->size() == 0)
     return settings_.format == Format::json ? "\n]}\n" : "";
-  const Summary::Figures f = summary->figures();
-  const std::pair<const char*, const std::array<double, 7>*> rows[] = {
-      {"mean", &f.mean},         {"deviation", &f.deviation}, {"least", &f.least},
-      {"quartile 1", &f.lower},  {"median", &f.median},       {"quartile 3", &f.upper},
-      {"greatest", &f.greatest}};
-  const std::string count = std::to_string(summary->size());
-  std::string text;
-  switch (settings_.format) {
-    case Format::table:
-      text = "\nsummary of " + count + " experiments\n" + std::string(namewidth, ' ');
-      for (const auto& row : rows) text += padleft(row.first, 11);
-      text += "\n";
-      for (std::size_t k = 0; k < 7; ++k) {
-        text += padright(countnames[k], namewidth);
-        for (const auto& row : rows) text += padleft(fixed((*row.second)[k], 4), 11);
-        text += "\n";
-      }
-      return text;
-    case Format::csv:
-      for (const auto& row : rows)
-        text += std::string("all,,") + row.first + "," + csvfields(*row.second, csvnumber) + csvend;
-      return text;
-    case Format::json:
-      text = "\n],\"summary\":{\"experiments\":" + count;
-      for (const auto& row : rows)
-        text += std::string(",\"") + row.first + "\":" + jsonlist(*row.second, jsonnumber);
-      return text + "}}\n";
-  }
-  return text;
+  return plansummary(summary->figures(), summary->size(), measures);
 }
 
 namespace {

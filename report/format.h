@@ -11,6 +11,9 @@
 #include <vector>
 
 #include "model/productionline.h"
+#include "report/experiment.h"
+#include "report/measures.h"
+#include "report/versus.h"
 
 namespace report {
 
@@ -34,12 +37,15 @@ struct Intervals {
 Intervals intervalsof(std::span<const model::RunRecord> runs, double confidence);
 
 // One experiment: its seed, its number within that seed (1, 2, ...), the model's averages and
-// every run's ending.
+// every run's ending; with a plan, the rest of what it ran.
 struct Experiment {
   std::uint16_t seed;
   int number;
   model::Averages averages;
   std::span<const model::RunRecord> runs;
+  const Side* side = nullptr;  // its measures and trace, when the plan has them
+  const Side* b = nullptr;     // with versus: B's
+  bool reached = false;        // with a precision: the target held
 };
 
 // The experiments' averages over many seeds: mean, deviation, least, quartiles, greatest.
@@ -64,6 +70,7 @@ struct Settings {
   double confidence = 0.95;
   model::Parameters parameters;
   std::string version;
+  Plan plan;  // what each experiment runs beyond the plain runs
 };
 
 // The pieces of one document, in this order: begin(), experiment() for each experiment in
@@ -73,9 +80,32 @@ class Document {
   explicit Document(Settings settings) : settings_(std::move(settings)) {}
   std::string begin(const std::string& seeds) const;  // seeds as the user gave them
   std::string experiment(const Experiment& e, bool first) const;
-  std::string end(const Summary* summary) const;
+  std::string end(const Summary* summary, const MeasureSummary* measures = nullptr) const;
+  // A line for standard error about the experiment, or none: with a target precision, that
+  // the last run came before the target held.
+  std::string warning(const Experiment& e) const;
 
  private:
+  // What the plan adds (plantext.cpp): to the first line of a table, to the CSV header or the
+  // JSON head; the table's lines after the counts; a run's CSV fields and those of the rows of
+  // figures; the CSV's rows after them; the JSON's fields; and the summary of a sweep, with the
+  // measures' when there are.
+  enum class Row { mean, screen, deviation, halfwidth };
+  std::string planhead() const;
+  std::string plancsvheader() const;
+  std::string plantraceheader() const;
+  std::string planjsonhead() const;
+  std::string plantable(const Experiment& e) const;
+  std::string planrunfields(const Experiment& e, std::size_t run) const;
+  std::string planrowfields(const Experiment& e, Row row) const;
+  std::string plancsvrows(const Experiment& e) const;
+  std::string plantracecsv(const Experiment& e) const;
+  std::string planrunjson(const Experiment& e, std::size_t run) const;
+  std::string planjson(const Experiment& e) const;
+  std::string plansummary(const Summary::Figures& counts, std::size_t experiments,
+                          const MeasureSummary* measures) const;
+  std::vector<Difference> differencesbetween(const Experiment& e) const;
+
   Settings settings_;
 };
 

@@ -1,5 +1,6 @@
 #include "report/measures.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -54,7 +55,57 @@ MeasureFigures measurefiguresof(std::span<const model::RunTallies> runs, double 
       if (!std::isnan(v[k])) column.push_back(v[k]);
     out.figures[k] = figureof(column, confidence);
   }
+  // A mean of whole numbers over the same minutes in every run is their sum over the runs and
+  // the minutes, divided once: exact where the sum of the runs' quotients would be a little off.
+  if (runs.empty() || runs[0].minutes <= runs[0].warmup) return out;
+  const double measured = static_cast<double>(runs.size()) * (runs[0].minutes - runs[0].warmup);
+  auto exactly = [&](int k, auto count, double by, double times) {
+    std::int64_t sum = 0;
+    for (const model::RunTallies& t : runs) sum += count(t);
+    out.figures[k].mean = times * static_cast<double>(sum) / by;
+  };
+  for (int i = 0; i < 6; ++i)
+    exactly(
+        model::meanqueue1 + i, [i](const model::RunTallies& t) { return t.partminutes[i]; },
+        measured, 1);
+  for (int i = 0; i < 4; ++i) {
+    exactly(
+        model::utilisation1 + i,
+        [i](const model::RunTallies& t) { return std::int64_t{t.busyminutes[i]}; }, measured, 1);
+    exactly(
+        model::left1 + i, [i](const model::RunTallies& t) { return std::int64_t{t.left[i]}; },
+        static_cast<double>(runs.size()), 1);
+  }
+  exactly(
+      model::throughput, [](const model::RunTallies& t) { return std::int64_t{t.products}; },
+      measured, 60);
   return out;
+}
+
+void MeasureSummary::add(const MeasureFigures& m) {
+  added_ += 1;
+  for (int k = 0; k < model::measurecount; ++k)
+    if (!std::isnan(m.figures[k].mean)) values_[k].push_back(m.figures[k].mean);
+}
+
+MeasureSummary::Figures MeasureSummary::figures(double confidence) const {
+  Figures f{};
+  std::vector<double> sorted;
+  for (int k = 0; k < model::measurecount; ++k) {
+    sorted = values_[k];
+    std::sort(sorted.begin(), sorted.end());
+    const Figure m = figureof(sorted, confidence);
+    f.mean[k] = m.mean;
+    f.deviation[k] = m.deviation;
+    f.halfwidth[k] = m.halfwidth;
+    f.experiments[k] = m.runs;
+    f.least[k] = quantileofsorted(sorted, 0.0);
+    f.lower[k] = quantileofsorted(sorted, 0.25);
+    f.median[k] = quantileofsorted(sorted, 0.5);
+    f.upper[k] = quantileofsorted(sorted, 0.75);
+    f.greatest[k] = quantileofsorted(sorted, 1.0);
+  }
+  return f;
 }
 
 }  // namespace report

@@ -6,6 +6,7 @@
 #include <optional>
 #include <span>
 #include <string_view>
+#include <vector>
 
 #include "model/measures.h"
 
@@ -59,5 +60,24 @@ struct MeasureFigures {
   std::array<Figure, model::measurecount> figures;
 };
 MeasureFigures measurefiguresof(std::span<const model::RunTallies> runs, double confidence);
+
+// The measures' values of many experiments (their means): over them, for each measure, the
+// mean, the deviation and the half-width of the mean, least, quartiles and greatest, over the
+// experiments that have it.
+class MeasureSummary {
+ public:
+  void add(const MeasureFigures& m);
+  std::size_t size() const { return added_; }
+  struct Figures {
+    std::array<double, model::measurecount> mean, deviation, halfwidth, least, lower, median,
+        upper, greatest;
+    std::array<int, model::measurecount> experiments;
+  };
+  Figures figures(double confidence) const;
+
+ private:
+  std::size_t added_ = 0;
+  std::array<std::vector<double>, model::measurecount> values_;
+};
 
 }  // namespace report

@@ -41,6 +41,17 @@ class Ranks {
   const std::vector<int>* sorted_ = nullptr;
 };
 
+// The quantile m / 20 of n whole numbers given by rank, as quantileofranks interpolates it,
+// in whole numbers until the one division: h = m (n - 1) / 20 is a twentieth.
+template <class At>
+double twentieth(std::size_t n, int m, At at) {
+  const std::size_t h = static_cast<std::size_t>(m) * (n - 1);
+  const std::size_t below = h / 20, part = h % 20;
+  const double lower = at(below);
+  if (part == 0) return lower;
+  return (20 * lower + static_cast<double>(part) * (at(below + 1) - lower)) / 20;
+}
+
 }  // namespace
 
 std::vector<TraceRow> tracerowsof(const model::Trace& trace, int step, int run) {
@@ -61,8 +72,8 @@ std::vector<TraceRow> tracerowsof(const model::Trace& trace, int step, int run) 
       }
       row.mean[i] = sum / static_cast<double>(runs);
       ranks.rank(numbers);
-      row.low[i] = quantileofranks(runs, 0.05, at);
-      row.high[i] = quantileofranks(runs, 0.95, at);
+      row.low[i] = twentieth(runs, 1, at);
+      row.high[i] = twentieth(runs, 19, at);
       row.run[i] = run > 0 && run <= trace.runs() ? trace.at(run - 1, r, i) : 0;
     }
   }

@@ -14,7 +14,7 @@ struct TraceRow {
   int minute;
   std::array<double, 4> mean;
   // The 5th and 95th percentiles across the runs, interpolated between the nearest ranks as
-  // the summary's quartiles are.
+  // the summary's quartiles are, exactly (a number of twentieths).
   std::array<double, 4> low, high;
   std::array<int, 4> run;  // the chosen run's own numbers, when one is
 };

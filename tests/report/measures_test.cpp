@@ -73,21 +73,35 @@ TEST(TraceRows, AreTheMeanAndTheFifthAndNinetyFifthPercentilesOfTheRuns) {
           for (double n : numbers) sum += n;
           std::sort(numbers.begin(), numbers.end());
           EXPECT_EQ(rows[row].mean[i], sum / runs);
-          EXPECT_EQ(rows[row].low[i], report::quantileofsorted(numbers, 0.05));
-          EXPECT_EQ(rows[row].high[i], report::quantileofsorted(numbers, 0.95));
+          // The same as the quartiles' interpolation, but for its rounding.
+          EXPECT_NEAR(rows[row].low[i], report::quantileofsorted(numbers, 0.05), 1e-9);
+          EXPECT_NEAR(rows[row].high[i], report::quantileofsorted(numbers, 0.95), 1e-9);
           EXPECT_EQ(rows[row].run[i], trace.at(runs - 1, row, i));
         }
       }
     }
   }
-  // Twenty runs of 0 to 19 parts: the 5th percentile lies at rank 0.95, the 95th at 18.05.
-  model::Trace trace;
-  trace.reset(20, 1);
-  for (int r = 0; r < 20; ++r) trace.run(r)[2] = static_cast<std::int16_t>(19 - r);
-  const auto rows = report::tracerowsof(trace, 60, 0);
-  EXPECT_DOUBLE_EQ(rows[0].low[2], 0.95);
-  EXPECT_DOUBLE_EQ(rows[0].high[2], 18.05);
-  EXPECT_EQ(rows[0].mean[2], 9.5);
+  // Twenty runs of 0 to 19 parts: the 5th percentile lies at rank 0.95, the 95th at 18.05,
+  // each the nearest double to its decimal; with 7 runs of 0, 10, ... 60 at ranks 0.3 and
+  // 5.7, 3 and 57; a run of 5 alone, 5.
+  struct Case {
+    std::vector<int> numbers;
+    double low, high, mean;
+  };
+  const Case cases[] = {{{19, 18, 17, 16, 15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0},
+                         0.95, 18.05, 9.5},
+                        {{60, 0, 50, 10, 40, 20, 30}, 3, 57, 30},
+                        {{5}, 5, 5, 5}};
+  for (const Case& c : cases) {
+    model::Trace trace;
+    trace.reset(static_cast<int>(c.numbers.size()), 1);
+    for (std::size_t r = 0; r < c.numbers.size(); ++r)
+      trace.run(static_cast<int>(r))[2] = static_cast<std::int16_t>(c.numbers[r]);
+    const auto rows = report::tracerowsof(trace, 60, 0);
+    EXPECT_EQ(rows[0].low[2], c.low);
+    EXPECT_EQ(rows[0].high[2], c.high);
+    EXPECT_EQ(rows[0].mean[2], c.mean);
+  }
 }
 
 report::MeasureFigures busy(std::array<double, 4> utilisation,

@@ -1,0 +1,508 @@
+// What a plan adds to a document: the measures and the verdict, the queues over time, B beside
+// A, the runs a target precision took; and the summary of a sweep.
+#include <cmath>
+#include <vector>
+
+#include "report/format.h"
+#include "report/measures.h"
+#include "report/statistics.h"
+#include "report/textparts.h"
+#include "report/trace.h"
+#include "report/verdict.h"
+#include "report/versus.h"
+
+namespace report {
+
+using namespace parts;
+
+namespace {
+
+// The measures' names are longer than the counts'.
+constexpr std::size_t longnamewidth = 23;
+
+std::vector<model::MeasureValues> measuresofruns(const Side& side) {
+  std::vector<model::MeasureValues> values;
+  for (int i = 0; i < side.runs; ++i) values.push_back(model::measuresof(side.tallies[i]));
+  return values;
+}
+
+std::span<const model::RunRecord> recordsof(const Side& side) {
+  return {side.records.data(), static_cast<std::size_t>(side.runs)};
+}
+
+std::span<const model::RunTallies> talliesof(const Side& side) {
+  return {side.tallies.data(), side.tallies.empty() ? 0 : static_cast<std::size_t>(side.runs)};
+}
+
+// What each measure counts, for the table.
+const char* unitof(int measure) {
+  if (measure < model::utilisation1) return "parts";
+  if (measure < model::time1) return "share";
+  if (measure < model::left1) return "minutes";
+  if (measure < model::growth1) return "parts";
+  if (measure < model::throughput) return "parts an hour";
+  return "products an hour";
+}
+
+// B's figures as the options that changed them, in the head's words.
+std::string changes(const model::Parameters& a, const model::Parameters& b) {
+  auto pair = [](float m, float h) { return exact(m) + "," + exact(h); };
+  std::string text;
+  auto add = [&text](const std::string& item) { text += (text.empty() ? "" : ", ") + item; };
+  if (a.arrivalmean != b.arrivalmean || a.arrivalhalf != b.arrivalhalf)
+    add("arrival " + pair(b.arrivalmean, b.arrivalhalf));
+  if (a.worktime1 != b.worktime1) add("machine1 " + std::to_string(b.worktime1));
+  if (a.worktime2 != b.worktime2) add("machine2 " + std::to_string(b.worktime2));
+  if (a.machine3mean != b.machine3mean || a.machine3half != b.machine3half)
+    add("machine3 " + pair(b.machine3mean, b.machine3half));
+  if (a.machine4mean != b.machine4mean || a.machine4half != b.machine4half)
+    add("machine4 " + pair(b.machine4mean, b.machine4half));
+  return text.empty() ? "the same figures" : text;
+}
+
+std::string jsonfigures(const model::Parameters& p) {
+  auto jsonpair = [](float m, float h) {
+    return jsonlist(std::array<float, 2>{m, h}, [](float v) { return exact(v); });
+  };
+  return "{\"arrival\":" + jsonpair(p.arrivalmean, p.arrivalhalf) +
+         ",\"machine1\":" + std::to_string(p.worktime1) +
+         ",\"machine2\":" + std::to_string(p.worktime2) +
+         ",\"machine3\":" + jsonpair(p.machine3mean, p.machine3half) +
+         ",\"machine4\":" + jsonpair(p.machine4mean, p.machine4half) + "}";
+}
+
+std::string measurelist(const std::array<Figure, model::measurecount>& figures,
+                        double Figure::*field) {
+  return jsonlist(figures, [field](const Figure& f) { return jsonnumber(f.*field); });
+}
+
+// The figure a target precision is held against, over the runs the experiment took.
+Figure precisionfigure(const Precision& precision, const Side& side, double confidence) {
+  std::vector<double> values;
+  for (int i = 0; i < side.runs; ++i) {
+    const double value = precision.on < countcolumns
+                             ? side.records[i].counts[precision.on]
+                             : model::measuresof(side.tallies[i])[precision.on - countcolumns];
+    if (!std::isnan(value)) values.push_back(value);
+  }
+  return figureof(values, confidence);
+}
+
+// The mean of a measure in a table: four decimals.
+std::string tablevalue(double value) {
+  return fixed(value, 4);
+}
+
+}  // namespace
+
+std::vector<Difference> Document::differencesbetween(const Experiment& e) const {
+  const bool measures = settings_.plan.measures;
+  return differencesof(recordsof(*e.side), recordsof(*e.b),
+                       measures ? talliesof(*e.side) : std::span<const model::RunTallies>(),
+                       measures ? talliesof(*e.b) : std::span<const model::RunTallies>(),
+                       settings_.confidence);
+}
+
+std::string Document::planhead() const {
+  const Plan& plan = settings_.plan;
+  std::string text;
+  if (plan.measures)
+    text += plan.measuring.warmup > 0 ? "; measures after a warm-up of " +
+                                            std::to_string(plan.measuring.warmup) + " minutes"
+                                      : "; measures";
+  if (plan.measuring.tracestep > 0)
+    text += "; trace every " + std::to_string(plan.measuring.tracestep) + " minutes" +
+            (plan.tracerun > 0 ? " with run " + std::to_string(plan.tracerun) : "");
+  if (plan.versus) text += "; versus " + changes(settings_.parameters, *plan.versus);
+  if (plan.precision)
+    text += "; runs until the half-width of " + std::string(columnname(plan.precision->on)) +
+            " is at most " + exact(plan.precision->target * (plan.precision->relative ? 100 : 1)) +
+            (plan.precision->relative ? " % of its mean" : "") + " (" +
+            std::to_string(firstprecisioncheck) + " to " +
+            std::to_string(settings_.parameters.runs) + ")";
+  return text;
+}
+
+std::string Document::plancsvheader() const {
+  std::string text;
+  if (settings_.plan.measures)
+    for (const char* name : measurenames) text += std::string(",") + name;
+  return text;
+}
+
+std::string Document::plantraceheader() const {
+  const Plan& plan = settings_.plan;
+  std::string text = "seed,experiment,minute,hour";
+  auto side = [&](const std::string& prefix) {
+    for (int i = 1; i <= 4; ++i) {
+      const std::string machine = prefix + "machine " + std::to_string(i);
+      text += "," + machine + " mean," + machine + " 5%," + machine + " 95%";
+      if (plan.tracerun > 0) text += "," + machine + " run " + std::to_string(plan.tracerun);
+    }
+  };
+  side("");
+  if (plan.versus) side("B ");
+  return text + csvend;
+}
+
+std::string Document::planjsonhead() const {
+  const Plan& plan = settings_.plan;
+  std::string text;
+  if (plan.measures)
+    text +=
+        ",\"measurenames\":" + jsonlist(measurenames, [](const char* n) { return jsonstring(n); }) +
+        ",\"warmup\":" + std::to_string(plan.measuring.warmup);
+  if (plan.measuring.tracestep > 0)
+    text += ",\"trace\":{\"step\":" + std::to_string(plan.measuring.tracestep) +
+            ",\"run\":" + (plan.tracerun > 0 ? std::to_string(plan.tracerun) : "null") + "}";
+  if (plan.versus) text += ",\"versus\":" + jsonfigures(*plan.versus);
+  if (plan.precision)
+    text += ",\"precision\":{\"on\":" + jsonstring(columnname(plan.precision->on)) +
+            ",\"target\":" + exact(plan.precision->target) +
+            ",\"relative\":" + (plan.precision->relative ? "true" : "false") + "}";
+  return text;
+}
+
+namespace {
+
+// The measures of a side as a table: mean, deviation, half-width, the runs each rests on.
+std::string measurestable(const MeasureFigures& m, const model::Measuring& measuring, int minutes) {
+  std::string text = "\nmeasures over minutes " + std::to_string(measuring.warmup + 1) + " to " +
+                     std::to_string(minutes) + "\n" + std::string(longnamewidth, ' ') +
+                     padleft("mean", 12) + padleft("deviation", 12) + padleft("half-width", 12) +
+                     padleft("runs", 7) + "  unit\n";
+  for (int k = 0; k < model::measurecount; ++k) {
+    const Figure& f = m.figures[k];
+    text += padright(measurenames[k], longnamewidth) + padleft(tablevalue(f.mean), 12) +
+            padleft(fixed(f.deviation, 3), 12) + padleft(fixed(f.halfwidth, 3), 12) +
+            padleft(std::to_string(f.runs), 7) + "  " + unitof(k) + "\n";
+  }
+  return text;
+}
+
+// Each run's measures, a line a run.
+std::string measuresperrun(const Side& side) {
+  static const char* const heads[] = {"mean 1", "mean 2", "mean 3", "mean 4", "buf 3",   "buf 4",
+                                      "busy 1", "busy 2", "busy 3", "busy 4", "time 1",  "time 2",
+                                      "time 3", "time 4", "left 1", "left 2", "left 3",  "left 4",
+                                      "grow 1", "grow 2", "grow 3", "grow 4", "per hour"};
+  std::string text = "\n" + padleft("run", 10);
+  for (const char* h : heads) text += padleft(h, 10);
+  text += "\n";
+  const auto values = measuresofruns(side);
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    text += padleft(std::to_string(i + 1), 10);
+    for (int k = 0; k < model::measurecount; ++k)
+      text += padleft(
+          k >= model::left1 && k < model::growth1 ? fixed(values[i][k], 0) : fixed(values[i][k], 3),
+          10);
+    text += "\n";
+  }
+  return text;
+}
+
+// The queues over time of a side, a line every step minutes.
+std::string tracetable(const Side& side, int step, int run, const std::string& whose) {
+  const auto rows = tracerowsof(side.trace, step, run);
+  const std::size_t width = run > 0 ? 35 : 27;
+  std::string text = "\n" + whose + "queues every " + std::to_string(step) +
+                     " minutes: the mean over the runs, and the 5th and 95th percentiles" +
+                     (run > 0 ? ", and run " + std::to_string(run) : "") + "\n" +
+                     std::string(8, ' ');
+  for (int i = 1; i <= 4; ++i) text += padleft("machine " + std::to_string(i), width);
+  text += "\n" + padleft("minute", 8);
+  for (int i = 1; i <= 4; ++i) {
+    text += padleft("mean", 10) + padleft("5%", 9) + padleft("95%", 8);
+    if (run > 0) text += padleft("run " + std::to_string(run), 8);
+  }
+  text += "\n";
+  for (const TraceRow& r : rows) {
+    text += padleft(std::to_string(r.minute), 8);
+    for (int i = 0; i < 4; ++i) {
+      text += padleft(fixed(r.mean[i], 2), 10) + padleft(fixed(r.low[i], 2), 9) +
+              padleft(fixed(r.high[i], 2), 8);
+      if (run > 0) text += padleft(std::to_string(r.run[i]), 8);
+    }
+    text += "\n";
+  }
+  return text;
+}
+
+}  // namespace
+
+std::string Document::plantable(const Experiment& e) const {
+  const Plan& plan = settings_.plan;
+  std::string text;
+  if (plan.precision) {
+    const Figure f = precisionfigure(*plan.precision, *e.side, settings_.confidence);
+    text += "\nthe half-width of " + std::string(columnname(plan.precision->on)) + " is " +
+            fixed(f.halfwidth, 3) + " after " + std::to_string(e.side->runs) + " runs" +
+            (e.reached ? "" : ", the limit") + "\n";
+  }
+  if (plan.measures) {
+    const MeasureFigures m = measurefiguresof(talliesof(*e.side), settings_.confidence);
+    text += measurestable(m, plan.measuring, settings_.parameters.minutes);
+    if (settings_.perrun) text += measuresperrun(*e.side);
+    text += "\nverdict: " + verdictof(m).text + "\n";
+  }
+  if (plan.versus) {
+    const std::vector<Difference> d = differencesbetween(e);
+    text += "\nversus B: " + changes(settings_.parameters, *plan.versus) +
+            ", on the same random numbers\n" + std::string(longnamewidth, ' ') + padright("A", 14) +
+            padright("B", 14) + padleft("B - A", 12) + padleft("half-width", 12) +
+            padleft("unpaired", 12) + padleft("ratio", 8) + "\n";
+    const auto va = valuesof(e.side->averages), vb = valuesof(e.b->averages);
+    MeasureFigures ma{}, mb{};
+    if (plan.measures) {
+      ma = measurefiguresof(talliesof(*e.side), settings_.confidence);
+      mb = measurefiguresof(talliesof(*e.b), settings_.confidence);
+    }
+    for (std::size_t k = 0; k < d.size(); ++k) {
+      const bool count = k < countcolumns;
+      const std::string a = count ? exact(va[k]) : tablevalue(ma.figures[k - countcolumns].mean);
+      const std::string b = count ? exact(vb[k]) : tablevalue(mb.figures[k - countcolumns].mean);
+      text += padright(columnname(static_cast<int>(k)), longnamewidth) + padright(a, 14) +
+              padright(b, 14) + padleft(fixed(d[k].mean, 3), 12) +
+              padleft(fixed(d[k].halfwidth, 3), 12) + padleft(fixed(d[k].unpaired, 3), 12) +
+              padleft(fixed(d[k].ratio, 3), 8) + "\n";
+    }
+    if (plan.measures) text += "\nverdict for B: " + verdictof(mb).text + "\n";
+  }
+  if (plan.measuring.tracestep > 0) {
+    text += tracetable(*e.side, plan.measuring.tracestep, plan.tracerun, "");
+    if (plan.versus) text += tracetable(*e.b, plan.measuring.tracestep, plan.tracerun, "B's ");
+  }
+  return text;
+}
+
+std::string Document::planrunfields(const Experiment& e, std::size_t run) const {
+  if (!settings_.plan.measures) return {};
+  return csvfields(model::measuresof(e.side->tallies[run]), csvnumber);
+}
+
+std::string Document::planrowfields(const Experiment& e, Row row) const {
+  if (!settings_.plan.measures) return {};
+  if (row == Row::screen) return std::string(model::measurecount, ',');
+  const MeasureFigures m = measurefiguresof(talliesof(*e.side), settings_.confidence);
+  return csvfields(m.figures, [row](const Figure& f) {
+    return csvnumber(row == Row::mean ? f.mean : row == Row::deviation ? f.deviation : f.halfwidth);
+  });
+}
+
+std::string Document::plancsvrows(const Experiment& e) const {
+  const Plan& plan = settings_.plan;
+  const std::string front = std::to_string(e.seed) + "," + std::to_string(e.number) + ",";
+  std::string text;
+  // The runs each column rests on.
+  if (plan.measures || plan.precision) {
+    text += front + "runs," +
+            csvfields(std::array<int, 7>{}, [&](int) { return std::to_string(e.runs.size()); });
+    if (plan.measures)
+      text += csvfields(measurefiguresof(talliesof(*e.side), settings_.confidence).figures,
+                        [](const Figure& f) { return std::to_string(f.runs); });
+    text += csvend;
+  }
+  if (plan.versus) {
+    // B's rows as its own experiment's, each marked B; then B - A.
+    Settings b = settings_;
+    b.parameters = *plan.versus;
+    b.plan.versus.reset();
+    const std::string rows =
+        Document(b).experiment({e.seed, e.number, e.b->averages, recordsof(*e.b), e.b}, false);
+    for (std::size_t from = 0; from < rows.size();) {
+      const std::size_t end = rows.find(csvend, from) + 2;
+      const std::size_t field = rows.find(',', rows.find(',', from) + 1) + 1;
+      text += rows.substr(from, field - from) + "B " + rows.substr(field, end - field);
+      from = end;
+    }
+    const std::vector<Difference> d = differencesbetween(e);
+    auto row = [&](const std::string& name, auto field) {
+      text +=
+          front + name + "," + csvfields(d, [&](const Difference& x) { return field(x); }) + csvend;
+    };
+    const std::string level = "(" + exact(settings_.confidence) + ")";
+    row("B-A mean", [](const Difference& x) { return csvnumber(x.mean); });
+    row("B-A halfwidth" + level, [](const Difference& x) { return csvnumber(x.halfwidth); });
+    row("B-A unpaired" + level, [](const Difference& x) { return csvnumber(x.unpaired); });
+    row("B-A ratio", [](const Difference& x) { return csvnumber(x.ratio); });
+    if (plan.measures) row("B-A runs", [](const Difference& x) { return std::to_string(x.runs); });
+  }
+  return text;
+}
+
+std::string Document::plantracecsv(const Experiment& e) const {
+  const Plan& plan = settings_.plan;
+  const int step = plan.measuring.tracestep;
+  const auto a = tracerowsof(e.side->trace, step, plan.tracerun);
+  const auto b =
+      plan.versus ? tracerowsof(e.b->trace, step, plan.tracerun) : std::vector<TraceRow>();
+  std::string text;
+  auto fields = [&](const TraceRow& r) {
+    std::string f;
+    for (int i = 0; i < 4; ++i) {
+      f += "," + exact(r.mean[i]) + "," + exact(r.low[i]) + "," + exact(r.high[i]);
+      if (plan.tracerun > 0) f += "," + std::to_string(r.run[i]);
+    }
+    return f;
+  };
+  for (std::size_t k = 0; k < a.size(); ++k) {
+    text += std::to_string(e.seed) + "," + std::to_string(e.number) + "," +
+            std::to_string(a[k].minute) + "," + exact(a[k].minute / 60.0) + fields(a[k]);
+    if (plan.versus) text += fields(b[k]);
+    text += csvend;
+  }
+  return text;
+}
+
+std::string Document::planrunjson(const Experiment& e, std::size_t run) const {
+  if (!settings_.plan.measures) return {};
+  return ",\"measures\":" + jsonlist(model::measuresof(e.side->tallies[run]), jsonnumber);
+}
+
+std::string Document::planjson(const Experiment& e) const {
+  const Plan& plan = settings_.plan;
+  std::string text;
+  if (plan.precision)
+    text += ",\"precision\":{\"runs\":" + std::to_string(e.side->runs) +
+            ",\"reached\":" + (e.reached ? "true" : "false") + ",\"halfwidth\":" +
+            jsonnumber(precisionfigure(*plan.precision, *e.side, settings_.confidence).halfwidth) +
+            "}";
+  if (plan.measures) {
+    const MeasureFigures m = measurefiguresof(talliesof(*e.side), settings_.confidence);
+    const Verdict v = verdictof(m);
+    text += ",\"measures\":{\"mean\":" + measurelist(m.figures, &Figure::mean) +
+            ",\"deviation\":" + measurelist(m.figures, &Figure::deviation) +
+            ",\"halfwidth\":" + measurelist(m.figures, &Figure::halfwidth) + ",\"runs\":" +
+            jsonlist(m.figures, [](const Figure& f) { return std::to_string(f.runs); }) +
+            "},\"verdict\":" + jsonstring(v.text) + ",\"bottleneck\":" + std::to_string(v.machine);
+  }
+  if (plan.measuring.tracestep > 0) {
+    const auto rows = tracerowsof(e.side->trace, plan.measuring.tracestep, plan.tracerun);
+    auto columns = [&](auto value) {
+      std::string t = "[";
+      for (int i = 0; i < 4; ++i) {
+        t += i ? ",[" : "[";
+        for (std::size_t k = 0; k < rows.size(); ++k) t += (k ? "," : "") + value(rows[k], i);
+        t += "]";
+      }
+      return t + "]";
+    };
+    text += ",\"trace\":{\"minutes\":" +
+            jsonlist(rows, [](const TraceRow& r) { return std::to_string(r.minute); }) +
+            ",\"mean\":" + columns([](const TraceRow& r, int i) { return exact(r.mean[i]); }) +
+            ",\"low\":" + columns([](const TraceRow& r, int i) { return exact(r.low[i]); }) +
+            ",\"high\":" + columns([](const TraceRow& r, int i) { return exact(r.high[i]); });
+    if (plan.tracerun > 0)
+      text +=
+          ",\"run\":" + columns([](const TraceRow& r, int i) { return std::to_string(r.run[i]); });
+    text += "}";
+  }
+  if (plan.versus) {
+    // B as its own experiment, and B - A.
+    Settings b = settings_;
+    b.parameters = *plan.versus;
+    b.plan.versus.reset();
+    std::string object =
+        Document(b).experiment({e.seed, e.number, e.b->averages, recordsof(*e.b), e.b}, true);
+    object = object.substr(1, object.size() - 2);  // from the line's "{" to before its "}"
+    const std::vector<Difference> d = differencesbetween(e);
+    auto list = [&](auto field) {
+      return jsonlist(d, [&](const Difference& x) { return field(x); });
+    };
+    text += ",\"versus\":" + object + ",\"difference\":{\"mean\":" +
+            list([](const Difference& x) { return jsonnumber(x.mean); }) +
+            ",\"halfwidth\":" + list([](const Difference& x) { return jsonnumber(x.halfwidth); }) +
+            ",\"unpaired\":" + list([](const Difference& x) { return jsonnumber(x.unpaired); }) +
+            ",\"ratio\":" + list([](const Difference& x) { return jsonnumber(x.ratio); }) +
+            ",\"runs\":" + list([](const Difference& x) { return std::to_string(x.runs); }) + "}}";
+  }
+  return text;
+}
+
+std::string Document::warning(const Experiment& e) const {
+  const Plan& plan = settings_.plan;
+  if (!plan.precision || e.reached || e.side == nullptr) return {};
+  const Figure f = precisionfigure(*plan.precision, *e.side, settings_.confidence);
+  return "linesim-batch: seed " + std::to_string(e.seed) + ", experiment " +
+         std::to_string(e.number) + ": after " + std::to_string(e.side->runs) +
+         " runs, the limit, the half-width of " + columnname(plan.precision->on) + " is " +
+         fixed(f.halfwidth, 3) + ", not yet within the target\n";
+}
+
+std::string Document::plansummary(const Summary::Figures& f, std::size_t experiments,
+                                  const MeasureSummary* measures) const {
+  // With the measures, the half-width of each mean over the experiments as well, and the
+  // measures' rows (or columns) beside the counts'.
+  const bool with = measures != nullptr && settings_.plan.measures;
+  std::array<double, 7> halfwidth{};
+  for (std::size_t k = 0; k < 7; ++k)
+    halfwidth[k] =
+        f.deviation[k] * intervalfactor(static_cast<int>(experiments), settings_.confidence);
+  const MeasureSummary::Figures m =
+      with ? measures->figures(settings_.confidence) : MeasureSummary::Figures{};
+  struct Line {
+    const char* name;
+    const std::array<double, 7>* counts;
+    const std::array<double, model::measurecount>* measures;
+  };
+  std::vector<Line> rows = {{"mean", &f.mean, &m.mean},
+                            {"deviation", &f.deviation, &m.deviation},
+                            {"least", &f.least, &m.least},
+                            {"quartile 1", &f.lower, &m.lower},
+                            {"median", &f.median, &m.median},
+                            {"quartile 3", &f.upper, &m.upper},
+                            {"greatest", &f.greatest, &m.greatest}};
+  if (with) rows.insert(rows.begin() + 2, {"half-width", &halfwidth, &m.halfwidth});
+  const std::string count = std::to_string(experiments);
+  std::string text;
+  switch (settings_.format) {
+    case Format::table: {
+      const std::size_t width = with ? longnamewidth : namewidth;
+      text = "\nsummary of " + count + " experiments\n" + std::string(width, ' ');
+      for (const Line& row : rows) text += padleft(row.name, 11);
+      text += with ? "  experiments\n" : "\n";
+      for (std::size_t k = 0; k < 7; ++k) {
+        text += padright(countnames[k], width);
+        for (const Line& row : rows) text += padleft(fixed((*row.counts)[k], 4), 11);
+        text += with ? padleft(count, 13) + "\n" : "\n";
+      }
+      if (with)
+        for (int k = 0; k < model::measurecount; ++k) {
+          text += padright(measurenames[k], width);
+          for (const Line& row : rows) text += padleft(fixed((*row.measures)[k], 4), 11);
+          text += padleft(std::to_string(m.experiments[k]), 13) + "\n";
+        }
+      return text;
+    }
+    case Format::csv:
+      for (const Line& row : rows) {
+        const std::string name =
+            row.counts == &halfwidth ? halfwidthlabel(settings_.confidence) : row.name;
+        text += "all,," + name + "," + csvfields(*row.counts, csvnumber) +
+                (with ? csvfields(*row.measures, csvnumber) : "") + csvend;
+      }
+      if (with)
+        text += "all,,experiments," + csvfields(std::array<int, 7>{}, [&](int) { return count; }) +
+                csvfields(m.experiments, [](int n) { return std::to_string(n); }) + csvend;
+      return text;
+    case Format::json:
+      text = "\n],\"summary\":{\"experiments\":" + count;
+      for (const Line& row : rows)
+        text += std::string(",\"") + (row.counts == &halfwidth ? "halfwidth" : row.name) +
+                "\":" + jsonlist(*row.counts, jsonnumber);
+      if (with) {
+        text += ",\"measures\":{";
+        for (std::size_t i = 0; i < rows.size(); ++i)
+          text += std::string(i ? "," : "") + "\"" +
+                  (rows[i].counts == &halfwidth ? "halfwidth" : rows[i].name) +
+                  "\":" + jsonlist(*rows[i].measures, jsonnumber);
+        text +=
+            ",\"experiments\":" + jsonlist(m.experiments, [](int n) { return std::to_string(n); }) +
+            "}";
+      }
+      return text + "}}\n";
+  }
+  return text;
+}
+
+}  // namespace report
