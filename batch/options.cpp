@@ -181,10 +181,10 @@ void checkplan(Options& o, const std::optional<model::Parameters>& b,
     const long long rows = a.minutes / step;
     if (rows * a.runs > mosttraced) {
       const long long fewest = (a.minutes + mosttraced / a.runs - 1) / (mosttraced / a.runs);
-      fail("--trace \"" + std::to_string(step) + "\": " + std::to_string(a.runs) +
-           " runs of " + std::to_string(rows) + " rows are more than the " +
-           std::to_string(mosttraced) + " a trace holds; give a step of at least " +
-           std::to_string(fewest) + " or fewer runs");
+      fail("--trace \"" + std::to_string(step) + "\": " + std::to_string(a.runs) + " runs of " +
+           std::to_string(rows) + " rows each make " + std::to_string(rows * a.runs) +
+           ", more than a trace holds (" + std::to_string(mosttraced) +
+           "); give a step of at least " + std::to_string(fewest) + " or fewer runs");
     }
   }
 }
