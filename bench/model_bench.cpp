@@ -165,13 +165,15 @@ BENCHMARK(BM_exponential_x87);
 
 namespace {
 
-void batchexperiments(benchmark::State& state, report::Format format, bool perrun) {
+void batchexperiments(benchmark::State& state, report::Format format, bool perrun,
+                      report::Plan plan = {}) {
   batch::Options o;
   o.seeds = {{1, 1}};
   o.experiments = state.range(0);
   o.jobs = 1;
   o.report.format = format;
   o.report.perrun = perrun;
+  o.report.plan = plan;
   const std::atomic<bool> stop = false;
   std::size_t bytes = 0;
   for (auto _ : state) {
@@ -198,6 +200,21 @@ void BM_batch_csv_perrun(benchmark::State& state) {
   batchexperiments(state, report::Format::csv, true);
 }
 BENCHMARK(BM_batch_csv_perrun)->Arg(20)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// --measures and --trace 60, in the table: against BM_batch_table.
+void BM_batch_table_measures(benchmark::State& state) {
+  report::Plan plan;
+  plan.measures = true;
+  batchexperiments(state, report::Format::table, false, plan);
+}
+BENCHMARK(BM_batch_table_measures)->Arg(20)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+void BM_batch_table_trace60(benchmark::State& state) {
+  report::Plan plan;
+  plan.measuring.tracestep = 60;
+  batchexperiments(state, report::Format::table, false, plan);
+}
+BENCHMARK(BM_batch_table_trace60)->Arg(20)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // The record the window program hands its display after experiment n, with the CSV of all n.
 void BM_experimentrecord(benchmark::State& state) {

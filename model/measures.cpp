@@ -67,7 +67,7 @@ class Meter {
  private:
   std::vector<int> joins_[4], leaves_[4];  // each machine's, in order of their minutes
   std::size_t joined_[4] = {}, left_[4] = {};
-  std::vector<int> rows_;  // the trace's changes by row, kept for its memory
+  std::vector<int> changes_;  // the trace's changes by row, kept for its memory
 };
 
 // The tallies from the lists. With T the run's minutes and N the warm-up, a part that joins
@@ -130,23 +130,24 @@ void Meter::end(const Parameters& p, const Measuring& m, RunTallies& t,
     t.still[i] = static_cast<std::int32_t>(present);
     t.stillminutes[i] = still;
     if (!trace.empty()) {
-      // The number at each step-th minute: the joins up to it less the leavings. Each
-      // counts at the rows from the first at or after its minute on: row (minute - 1) / step,
-      // by a multiplication, which is exact for numbers below 2^16 (the error of the rounded
-      // reciprocal stays below 2^-16, less than 1 / step).
-      std::vector<int>& rows = rows_;
+      // The number at each step-th minute: the joins up to it less the leavings. Each counts
+      // from the row its minute t falls in, (t - 1) / step, on: by a multiplication, which is
+      // exact for numbers below 2^16 (the error of the rounded reciprocal stays below 2^-16,
+      // less than 1 / step).
       const std::size_t count = trace.size() / 4;
-      rows.assign(count + 1, 0);
-      const std::uint64_t reciprocal = ((std::uint64_t{1} << 32) + m.tracestep - 1) / m.tracestep;
+      const std::uint64_t reciprocal =
+          ((std::uint64_t{1} << 32) + m.tracestep - 1) / m.tracestep;
       auto row = [&](int minute) {
         return std::min<std::size_t>((static_cast<std::uint64_t>(minute - 1) * reciprocal) >> 32,
                                      count);
       };
-      for (std::size_t k = 0; k < joined; ++k) rows[row(joins[k])] += 1;
-      for (std::size_t k = 0; k < left; ++k) rows[row(leaves[k])] -= 1;
+      std::vector<int>& changes = changes_;
+      changes.assign(count + 1, 0);
+      for (std::size_t k = 0; k < joined; ++k) changes[row(joins[k])] += 1;
+      for (std::size_t k = 0; k < left; ++k) changes[row(leaves[k])] -= 1;
       int number = 0;
       for (std::size_t r = 0; r < count; ++r) {
-        number += rows[r];
+        number += changes[r];
         trace[r * 4 + i] = static_cast<std::int16_t>(number);
       }
     }

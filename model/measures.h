@@ -95,8 +95,10 @@ class Trace {
     return std::span<std::int16_t>(counts_).subspan(static_cast<std::size_t>(i) * rows_ * 4,
                                                     static_cast<std::size_t>(rows_) * 4);
   }
-  std::int16_t at(int run, int row, int machine) const {
-    return counts_[(static_cast<std::size_t>(run) * rows_ + row) * 4 + machine];
+  std::int16_t at(int run, int row, int machine) const { return this->row(run, row)[machine]; }
+  // The four counts of a run's row.
+  const std::int16_t* row(int run, int row) const {
+    return counts_.data() + (static_cast<std::size_t>(run) * rows_ + row) * 4;
   }
 
  private:

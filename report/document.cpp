@@ -29,19 +29,28 @@ void ExperimentWriter::next(std::uint16_t seed, int number, bool first, Written&
   }
   runexperiment(p, settings_.plan, settings_.confidence, outcome_);
   const Side& a = outcome_.a;
+  const Side* b = settings_.plan.versus ? &outcome_.b : nullptr;
+  std::optional<MeasureFigures> measuresb;
+  if (settings_.plan.measures) {
+    auto figures = [&](const Side& side) {
+      return measurefiguresof({side.tallies.data(), static_cast<std::size_t>(side.runs)},
+                              settings_.confidence);
+    };
+    out.measures = figures(a);
+    if (b) measuresb = figures(*b);
+  }
   const Experiment e{seed,
                      number,
                      a.averages,
                      {a.records.data(), static_cast<std::size_t>(a.runs)},
                      &a,
-                     settings_.plan.versus ? &outcome_.b : nullptr,
-                     outcome_.reached};
+                     b,
+                     outcome_.reached,
+                     out.measures ? &*out.measures : nullptr,
+                     measuresb ? &*measuresb : nullptr};
   out.averages = a.averages;
   out.text = document_.experiment(e, first);
   out.warning = document_.warning(e);
-  if (settings_.plan.measures)
-    out.measures = measurefiguresof({a.tallies.data(), static_cast<std::size_t>(a.runs)},
-                                    settings_.confidence);
 }
 
 Printed documentfor(const Settings& settings, std::uint16_t seed, int experiments) {

@@ -46,6 +46,9 @@ struct Experiment {
   const Side* side = nullptr;  // its measures and trace, when the plan has them
   const Side* b = nullptr;     // with versus: B's
   bool reached = false;        // with a precision: the target held
+  // The measures' figures of A and B where the caller has them already.
+  const MeasureFigures* measures = nullptr;
+  const MeasureFigures* measuresb = nullptr;
 };
 
 // The experiments' averages over many seeds: mean, deviation, least, quartiles, greatest.
@@ -105,6 +108,7 @@ class Document {
   std::string plansummary(const Summary::Figures& counts, std::size_t experiments,
                           const MeasureSummary* measures) const;
   std::vector<Difference> differencesbetween(const Experiment& e) const;
+  MeasureFigures figuresof(const Experiment& e, bool b) const;
 
   Settings settings_;
 };

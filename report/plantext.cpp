@@ -95,6 +95,11 @@ std::string tablevalue(double value) {
 
 }  // namespace
 
+MeasureFigures Document::figuresof(const Experiment& e, bool b) const {
+  const MeasureFigures* known = b ? e.measuresb : e.measures;
+  return known ? *known : measurefiguresof(talliesof(b ? *e.b : *e.side), settings_.confidence);
+}
+
 std::vector<Difference> Document::differencesbetween(const Experiment& e) const {
   const bool measures = settings_.plan.measures;
   return differencesof(recordsof(*e.side), recordsof(*e.b),
@@ -240,7 +245,7 @@ std::string Document::plantable(const Experiment& e) const {
             (e.reached ? "" : ", the limit") + "\n";
   }
   if (plan.measures) {
-    const MeasureFigures m = measurefiguresof(talliesof(*e.side), settings_.confidence);
+    const MeasureFigures m = figuresof(e, false);
     text += measurestable(m, plan.measuring, settings_.parameters.minutes);
     if (settings_.perrun) text += measuresperrun(*e.side);
     text += "\nverdict: " + verdictof(m).text + "\n";
@@ -254,8 +259,8 @@ std::string Document::plantable(const Experiment& e) const {
     const auto va = valuesof(e.side->averages), vb = valuesof(e.b->averages);
     MeasureFigures ma{}, mb{};
     if (plan.measures) {
-      ma = measurefiguresof(talliesof(*e.side), settings_.confidence);
-      mb = measurefiguresof(talliesof(*e.b), settings_.confidence);
+      ma = figuresof(e, false);
+      mb = figuresof(e, true);
     }
     for (std::size_t k = 0; k < d.size(); ++k) {
       const bool count = k < countcolumns;
@@ -283,7 +288,7 @@ std::string Document::planrunfields(const Experiment& e, std::size_t run) const 
 std::string Document::planrowfields(const Experiment& e, Row row) const {
   if (!settings_.plan.measures) return {};
   if (row == Row::screen) return std::string(model::measurecount, ',');
-  const MeasureFigures m = measurefiguresof(talliesof(*e.side), settings_.confidence);
+  const MeasureFigures m = figuresof(e, false);
   return csvfields(m.figures, [row](const Figure& f) {
     return csvnumber(row == Row::mean ? f.mean : row == Row::deviation ? f.deviation : f.halfwidth);
   });
@@ -298,7 +303,7 @@ std::string Document::plancsvrows(const Experiment& e) const {
     text += front + "runs," +
             csvfields(std::array<int, 7>{}, [&](int) { return std::to_string(e.runs.size()); });
     if (plan.measures)
-      text += csvfields(measurefiguresof(talliesof(*e.side), settings_.confidence).figures,
+      text += csvfields(figuresof(e, false).figures,
                         [](const Figure& f) { return std::to_string(f.runs); });
     text += csvend;
   }
@@ -308,7 +313,9 @@ std::string Document::plancsvrows(const Experiment& e) const {
     b.parameters = *plan.versus;
     b.plan.versus.reset();
     const std::string rows =
-        Document(b).experiment({e.seed, e.number, e.b->averages, recordsof(*e.b), e.b}, false);
+        Document(b).experiment({e.seed, e.number, e.b->averages, recordsof(*e.b), e.b, nullptr,
+                                false, e.measuresb},
+                               false);
     for (std::size_t from = 0; from < rows.size();) {
       const std::size_t end = rows.find(csvend, from) + 2;
       const std::size_t field = rows.find(',', rows.find(',', from) + 1) + 1;
@@ -368,7 +375,7 @@ std::string Document::planjson(const Experiment& e) const {
             jsonnumber(precisionfigure(*plan.precision, *e.side, settings_.confidence).halfwidth) +
             "}";
   if (plan.measures) {
-    const MeasureFigures m = measurefiguresof(talliesof(*e.side), settings_.confidence);
+    const MeasureFigures m = figuresof(e, false);
     const Verdict v = verdictof(m);
     text += ",\"measures\":{\"mean\":" + measurelist(m.figures, &Figure::mean) +
             ",\"deviation\":" + measurelist(m.figures, &Figure::deviation) +
@@ -403,7 +410,9 @@ std::string Document::planjson(const Experiment& e) const {
     b.parameters = *plan.versus;
     b.plan.versus.reset();
     std::string object =
-        Document(b).experiment({e.seed, e.number, e.b->averages, recordsof(*e.b), e.b}, true);
+        Document(b).experiment({e.seed, e.number, e.b->averages, recordsof(*e.b), e.b, nullptr,
+                                false, e.measuresb},
+                               true);
     object = object.substr(1, object.size() - 2);  // from the line's "{" to before its "}"
     const std::vector<Difference> d = differencesbetween(e);
     auto list = [&](auto field) {

@@ -1,6 +1,8 @@
 #include "report/trace.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 
 #include "report/statistics.h"
 
@@ -8,48 +10,43 @@ namespace report {
 
 namespace {
 
-// The numbers of one machine at one minute across the runs, ranked by counting where they lie
-// close together, as they mostly do: sorting every minute's would cost more than the runs.
-class Ranks {
- public:
-  void rank(std::vector<int>& numbers) {
-    least_ = *std::min_element(numbers.begin(), numbers.end());
-    const int most = *std::max_element(numbers.begin(), numbers.end());
-    counted_ = static_cast<std::size_t>(most - least_) <= 4 * numbers.size() + 64;
-    if (!counted_) {
-      std::sort(numbers.begin(), numbers.end());
-      sorted_ = &numbers;
-      return;
-    }
-    counts_.assign(static_cast<std::size_t>(most - least_) + 1, 0);
-    for (int n : numbers) counts_[static_cast<std::size_t>(n - least_)] += 1;
+// The four ranks two twentieths interpolate between, from 0: h = m (n - 1) / 20 lies between
+// ranks floor(h) and floor(h) + 1, and its part beyond floor(h) is a number of twentieths.
+struct Twentieth {
+  std::size_t below, part;
+  Twentieth(std::size_t n, std::size_t m) : below(m * (n - 1) / 20), part(m * (n - 1) % 20) {}
+  // As quantileofranks interpolates, in whole numbers until the one division.
+  double of(double lower, double upper) const {
+    return part == 0 ? lower : (20 * lower + static_cast<double>(part) * (upper - lower)) / 20;
   }
-  // The k-th smallest, from 0.
-  double at(std::size_t k) const {
-    if (!counted_) return (*sorted_)[k];
-    std::size_t seen = 0;
-    for (std::size_t v = 0;; ++v) {
-      seen += counts_[v];
-      if (seen > k) return least_ + static_cast<double>(v);
-    }
-  }
-
- private:
-  int least_ = 0;
-  bool counted_ = true;
-  std::vector<std::size_t> counts_;
-  const std::vector<int>* sorted_ = nullptr;
 };
 
-// The quantile m / 20 of n whole numbers given by rank, as quantileofranks interpolates it,
-// in whole numbers until the one division: h = m (n - 1) / 20 is a twentieth.
-template <class At>
-double twentieth(std::size_t n, int m, At at) {
-  const std::size_t h = static_cast<std::size_t>(m) * (n - 1);
-  const std::size_t below = h / 20, part = h % 20;
-  const double lower = at(below);
-  if (part == 0) return lower;
-  return (20 * lower + static_cast<double>(part) * (at(below + 1) - lower)) / 20;
+// The numbers of one machine at one minute across the runs, ranked by counting where they lie
+// close together, as they mostly do (sorting each minute's would cost more than the runs):
+// the values at the ranks asked for.
+template <std::size_t N>
+std::array<double, N> ranked(std::vector<int>& numbers, int least, int most,
+                             const std::array<std::size_t, N>& ranks,
+                             std::vector<std::size_t>& counts) {
+  std::array<double, N> values{};
+  if (static_cast<std::size_t>(most - least) > 4 * numbers.size() + 64) {
+    std::sort(numbers.begin(), numbers.end());
+    for (std::size_t j = 0; j < N; ++j) values[j] = numbers[std::min(ranks[j], numbers.size() - 1)];
+    return values;
+  }
+  counts.assign(static_cast<std::size_t>(most - least) + 1, 0);
+  for (int n : numbers) counts[static_cast<std::size_t>(n - least)] += 1;
+  // One walk up the counts, the ranks taken in increasing order.
+  std::array<std::size_t, N> order;
+  for (std::size_t j = 0; j < N; ++j) order[j] = j;
+  std::sort(order.begin(), order.end(), [&](std::size_t x, std::size_t y) { return ranks[x] < ranks[y]; });
+  std::size_t seen = 0, j = 0;
+  for (std::size_t v = 0; v < counts.size() && j < N; ++v) {
+    seen += counts[v];
+    while (j < N && ranks[order[j]] < seen) values[order[j++]] = least + static_cast<double>(v);
+  }
+  for (; j < N; ++j) values[order[j]] = most;  // ranks past the last: the greatest
+  return values;
 }
 
 }  // namespace
@@ -57,23 +54,33 @@ double twentieth(std::size_t n, int m, At at) {
 std::vector<TraceRow> tracerowsof(const model::Trace& trace, int step, int run) {
   std::vector<TraceRow> rows(static_cast<std::size_t>(trace.rows()));
   if (trace.runs() == 0) return rows;
-  std::vector<int> numbers(static_cast<std::size_t>(trace.runs()));
-  Ranks ranks;
   const auto runs = static_cast<std::size_t>(trace.runs());
-  auto at = [&](std::size_t k) { return ranks.at(k); };
+  const Twentieth low(runs, 1), high(runs, 19);
+  const std::array<std::size_t, 4> ranks = {low.below, low.below + 1, high.below, high.below + 1};
+  std::array<std::vector<int>, 4> numbers;
+  for (std::vector<int>& n : numbers) n.resize(runs);
+  std::vector<std::size_t> counts;
   for (int r = 0; r < trace.rows(); ++r) {
     TraceRow& row = rows[static_cast<std::size_t>(r)];
     row.minute = (r + 1) * step;
-    for (int i = 0; i < 4; ++i) {
-      double sum = 0;
-      for (std::size_t k = 0; k < runs; ++k) {
-        numbers[k] = trace.at(static_cast<int>(k), r, i);
-        sum += numbers[k];
+    std::array<int, 4> least, most;
+    std::array<std::int64_t, 4> sum{};
+    least.fill(1 << 30);
+    most.fill(-(1 << 30));
+    for (std::size_t k = 0; k < runs; ++k) {
+      const std::int16_t* counted = trace.row(static_cast<int>(k), r);
+      for (int i = 0; i < 4; ++i) {
+        numbers[i][k] = counted[i];
+        sum[i] += counted[i];
+        least[i] = std::min<int>(least[i], counted[i]);
+        most[i] = std::max<int>(most[i], counted[i]);
       }
-      row.mean[i] = sum / static_cast<double>(runs);
-      ranks.rank(numbers);
-      row.low[i] = twentieth(runs, 1, at);
-      row.high[i] = twentieth(runs, 19, at);
+    }
+    for (int i = 0; i < 4; ++i) {
+      row.mean[i] = static_cast<double>(sum[i]) / static_cast<double>(runs);
+      const auto v = ranked(numbers[i], least[i], most[i], ranks, counts);
+      row.low[i] = low.of(v[0], v[1]);
+      row.high[i] = high.of(v[2], v[3]);
       row.run[i] = run > 0 && run <= trace.runs() ? trace.at(run - 1, r, i) : 0;
     }
   }

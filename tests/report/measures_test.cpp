@@ -55,7 +55,7 @@ TEST(TraceRows, AreTheMeanAndTheFifthAndNinetyFifthPercentilesOfTheRuns) {
   // Runs whose numbers lie close together (counted) and far apart (sorted), and a single run.
   std::mt19937 g(8);
   for (int spread : {3, 20000}) {
-    for (int runs : {1, 7, 100}) {
+    for (int runs : {1, 2, 3, 7, 21, 100}) {
       SCOPED_TRACE(testing::Message() << runs << " runs spread " << spread);
       model::Trace trace;
       trace.reset(runs, 3);
