@@ -315,7 +315,7 @@ Parsed parsecommandline(int argc, const char* const* argv, const std::string& ve
         if (number.empty() || number[0] < '0' || number[0] > '9' || r.ec != std::errc() ||
             r.ptr != number.data() + number.size() || !(h > 0) || !std::isfinite(h))
           refuse(arg, v, wanted);
-        plan.precision = report::Precision{relative ? h / 100 : h, relative, 0};
+        plan.precision = report::Precision{h, relative, 0};
         precision = true;
       } else if (arg == "--on") {
         on = next("the name of an average or a measure, such as \"machine 4 queue\"");

@@ -39,20 +39,10 @@ class Target {
  public:
   Target(const Precision& p, double confidence) : precision_(p), confidence_(confidence) {}
   void add(const Side& side, int i) {
-    const double value =
-        precision_.on < countcolumns
-            ? side.records[static_cast<std::size_t>(i)]
-                  .counts[static_cast<std::size_t>(precision_.on)]
-            : model::measuresof(
-                  side.tallies[static_cast<std::size_t>(i)])[precision_.on - countcolumns];
+    const double value = columnvalue(side, i, precision_.on);
     if (!std::isnan(value)) values_.push_back(value);
   }
-  bool held() const {
-    const Figure f = figureof(values_, confidence_);
-    const double wanted =
-        precision_.relative ? precision_.target * std::fabs(f.mean) : precision_.target;
-    return !std::isnan(f.halfwidth) && f.halfwidth <= wanted;
-  }
+  bool held() const { return within(precision_, figureof(values_, confidence_)); }
 
  private:
   Precision precision_;
@@ -61,6 +51,27 @@ class Target {
 };
 
 }  // namespace
+
+double columnvalue(const Side& side, int i, int column) {
+  const auto run = static_cast<std::size_t>(i);
+  return column < countcolumns ? side.records[run].counts[static_cast<std::size_t>(column)]
+                               : model::measuresof(side.tallies[run])[column - countcolumns];
+}
+
+Figure precisionfigure(const Precision& precision, const Side& side, double confidence) {
+  std::vector<double> values;
+  for (int i = 0; i < side.runs; ++i) {
+    const double value = columnvalue(side, i, precision.on);
+    if (!std::isnan(value)) values.push_back(value);
+  }
+  return figureof(values, confidence);
+}
+
+bool within(const Precision& precision, const Figure& f) {
+  const double wanted =
+      precision.relative ? precision.target / 100 * std::fabs(f.mean) : precision.target;
+  return !std::isnan(f.halfwidth) && f.halfwidth <= wanted;
+}
 
 void runexperiment(const model::Parameters& p, const Plan& plan, double confidence, Outcome& out) {
   prepare(out.a, p, plan);

@@ -14,7 +14,7 @@
 namespace report {
 
 // Runs added one at a time until the half-width of column `on` (see measures.h) is at most
-// `target`, or `target` times its mean when relative; checked after each run from the tenth,
+// `target`, or `target` % of its mean when relative; checked after each run from the tenth,
 // up to the parameters' runs.
 struct Precision {
   double target;
@@ -51,5 +51,11 @@ struct Outcome {
 };
 
 void runexperiment(const model::Parameters& p, const Plan& plan, double confidence, Outcome& out);
+
+// Run i's value in a column: a count, or a measure (NaN where the run has none).
+double columnvalue(const Side& side, int i, int column);
+// Over the runs a side took, the figure a target precision is held against; whether it is.
+Figure precisionfigure(const Precision& precision, const Side& side, double confidence);
+bool within(const Precision& precision, const Figure& f);
 
 }  // namespace report

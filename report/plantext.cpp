@@ -76,18 +76,6 @@ std::string measurelist(const std::array<Figure, model::measurecount>& figures,
   return jsonlist(figures, [field](const Figure& f) { return jsonnumber(f.*field); });
 }
 
-// The figure a target precision is held against, over the runs the experiment took.
-Figure precisionfigure(const Precision& precision, const Side& side, double confidence) {
-  std::vector<double> values;
-  for (int i = 0; i < side.runs; ++i) {
-    const double value = precision.on < countcolumns
-                             ? side.records[i].counts[precision.on]
-                             : model::measuresof(side.tallies[i])[precision.on - countcolumns];
-    if (!std::isnan(value)) values.push_back(value);
-  }
-  return figureof(values, confidence);
-}
-
 // The mean of a measure in a table: four decimals.
 std::string tablevalue(double value) {
   return fixed(value, 4);
@@ -121,7 +109,7 @@ std::string Document::planhead() const {
   if (plan.versus) text += "; versus " + changes(settings_.parameters, *plan.versus);
   if (plan.precision)
     text += "; runs until the half-width of " + std::string(columnname(plan.precision->on)) +
-            " is at most " + exact(plan.precision->target * (plan.precision->relative ? 100 : 1)) +
+            " is at most " + exact(plan.precision->target) +
             (plan.precision->relative ? " % of its mean" : "") + " (" +
             std::to_string(firstprecisioncheck) + " to " +
             std::to_string(settings_.parameters.runs) + ")";
@@ -312,10 +300,9 @@ std::string Document::plancsvrows(const Experiment& e) const {
     Settings b = settings_;
     b.parameters = *plan.versus;
     b.plan.versus.reset();
-    const std::string rows =
-        Document(b).experiment({e.seed, e.number, e.b->averages, recordsof(*e.b), e.b, nullptr,
-                                false, e.measuresb},
-                               false);
+    const std::string rows = Document(b).experiment(
+        {e.seed, e.number, e.b->averages, recordsof(*e.b), e.b, nullptr, false, e.measuresb},
+        false);
     for (std::size_t from = 0; from < rows.size();) {
       const std::size_t end = rows.find(csvend, from) + 2;
       const std::size_t field = rows.find(',', rows.find(',', from) + 1) + 1;
@@ -409,10 +396,8 @@ std::string Document::planjson(const Experiment& e) const {
     Settings b = settings_;
     b.parameters = *plan.versus;
     b.plan.versus.reset();
-    std::string object =
-        Document(b).experiment({e.seed, e.number, e.b->averages, recordsof(*e.b), e.b, nullptr,
-                                false, e.measuresb},
-                               true);
+    std::string object = Document(b).experiment(
+        {e.seed, e.number, e.b->averages, recordsof(*e.b), e.b, nullptr, false, e.measuresb}, true);
     object = object.substr(1, object.size() - 2);  // from the line's "{" to before its "}"
     const std::vector<Difference> d = differencesbetween(e);
     auto list = [&](auto field) {

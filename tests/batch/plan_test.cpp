@@ -70,7 +70,7 @@ TEST(PlanOptions, AreReadIntoThePlan) {
   ASSERT_TRUE(q.options) << q.error;
   const report::Plan& r = q.options->report.plan;
   ASSERT_TRUE(r.precision);
-  EXPECT_EQ(r.precision->target, 0.025);
+  EXPECT_EQ(r.precision->target, 2.5);
   EXPECT_TRUE(r.precision->relative);
   EXPECT_EQ(r.precision->on, report::countcolumns + model::time4);
   EXPECT_TRUE(r.measures);  // a measure named: shown too

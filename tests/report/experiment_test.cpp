@@ -234,8 +234,8 @@ TEST(Precision, RelativeTargetsMeasuresAndTheLimit) {
     bool reached;
   };
   const Case cases[] = {
-      {{0.05, true, 3}, true},  // 5 % of machine 4's queue, about 4.6 parts
-      {{0.0001, true, 3}, false},
+      {{5, true, 3}, true},  // 5 % of machine 4's queue, about 4.6 parts
+      {{0.01, true, 3}, false},
       {{1e-9, false, 4}, false},
       {{0.5, false, report::countcolumns + model::utilisation4}, true},
       {{10, false, report::countcolumns + model::time1}, false},
