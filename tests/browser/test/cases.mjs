@@ -16,6 +16,8 @@ import {
   ended, firstframe, openprogram, press, pressandsettle, settled, status, visible,
 } from '../lib/program.mjs';
 import { serve } from '../lib/serve.mjs';
+import { defineaccesscases } from './access.mjs';
+import { definelayoutcases } from './layout.mjs';
 import { definepagecases } from './page.mjs';
 
 const root = path.resolve(path.dirname(new URL(import.meta.url).pathname), '../../..');
@@ -256,9 +258,12 @@ export function definecases(browsername) {
       });
     });
 
-    definepagecases({
+    const context = {
       browsername, browser: () => browser, server: () => server, site, withpage, expectframe, start,
-    });
+    };
+    definepagecases(context);
+    definelayoutcases(context);
+    defineaccesscases(context);
   });
 }
 
