@@ -19,6 +19,7 @@ import { serve } from '../lib/serve.mjs';
 import { defineaccesscases } from './access.mjs';
 import { definelayoutcases } from './layout.mjs';
 import { definepagecases } from './page.mjs';
+import { defineworkercases } from './worker.mjs';
 
 const root = path.resolve(path.dirname(new URL(import.meta.url).pathname), '../../..');
 const site = path.resolve(process.env.LINESIM_SITE || path.join(root, 'build-web/site'));
@@ -264,6 +265,7 @@ export function definecases(browsername) {
     definepagecases(context);
     definelayoutcases(context);
     defineaccesscases(context);
+    defineworkercases(context);
   });
 }
 

@@ -1,7 +1,7 @@
 // The page around the program, in the same browser as cases.mjs: the picture's scale and
 // place at many sizes and densities, the panel's controls and what they remember, the
 // on-screen keys, taps on a touch screen, keys left to the browser, the text for screen
-// readers, and the page as an installable app that runs offline or as a file alone.
+// readers, and the page as an installable app or as a file alone.
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
@@ -520,10 +520,10 @@ export function definepagecases({ browsername, browser, server, site, withpage, 
     });
   }
 
-  test('installable from 127.0.0.1, and after one visit it runs with the server gone', async () => {
+  // Running with the server gone is worker.mjs's, in both browsers.
+  test('installable from 127.0.0.1', async () => {
     const host = await serve(site);
-    let url = host.url;
-    let closed = false;
+    const url = host.url;
     try {
       await withpage(async (page) => {
         await openprogram(page, url, { seed: 1 });
@@ -550,17 +550,9 @@ export function definepagecases({ browsername, browser, server, site, withpage, 
           assert.deepEqual(got, [size, size], icon.src);
         }
         await cdp.detach();
-        await host.close();
-        closed = true;
-        // Nothing answers on the port now; the kept copy does.
-        await openprogram(page, url + '?16', { seed: 12345 });
-        await firstframe(page);
-        await expectframe(page, golden('title'), 'offline-title');
-        await pressandsettle(page, ' ');
-        await expectframe(page, golden('results-12345'), 'offline-results-12345');
       });
     } finally {
-      if (!closed) await host.close();
+      await host.close();
     }
   });
 }
