@@ -1,7 +1,8 @@
 // The page around the program, in the same browser as cases.mjs: the picture's scale and
 // place at many sizes and densities, the panel's controls and what they remember, the
 // on-screen keys, taps on a touch screen, keys left to the browser, the text for screen
-// readers, and the page as an installable app or as a file alone.
+// readers, the table and starting again, a new #seed=, the title's wait in a hidden page,
+// and the page as an installable app or as a file alone.
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';

@@ -55,8 +55,22 @@ const mark = (page) => page.evaluate(() => document.querySelector('meta[name="li
 export function defineworkercases({ site, withpage, expectframe }) {
   const version = /const version = '([^']*)'/.exec(fs.readFileSync(path.join(site, 'sw.js'), 'utf8'))[1];
 
-  // A folder for the case's own copies, removed after it.
-  async function withfolder(fn) {
+  // A server of the case's own for root, and a page; stop() stops the server for good. The
+  // case's own copies of the site, if any, in a folder removed after it.
+  async function withhost(root, options, fn) {
+    const host = await serve(root, options);
+    let stopped = false;
+    const stop = async () => {
+      if (!stopped) await host.close();
+      stopped = true;
+    };
+    try {
+      await withpage((page) => fn(page, host.url, stop));
+    } finally {
+      await stop();
+    }
+  }
+  async function withcopies(fn) {
     const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'linesim-worker-'));
     try {
       await fn(dir);
@@ -65,129 +79,87 @@ export function defineworkercases({ site, withpage, expectframe }) {
     }
   }
 
+  // Opens url and waits until the worker of that version controls the page and keeps its files.
+  async function visit(page, url, scope, v) {
+    await openprogram(page, url, { seed: 1 });
+    await firstframe(page);
+    await controlled(page);
+    await keeping(page, scope, v);
+  }
+
+  // The page opened with the server stopped: the title, and the results for the seed.
+  async function offline(page, url, label) {
+    await openprogram(page, url, { seed: 12345 });
+    await firstframe(page);
+    await expectframe(page, golden('title'), `${label}-title`);
+    await pressandsettle(page, ' ');
+    await expectframe(page, golden('results-12345'), `${label}-results-12345`);
+  }
+
   test('after one visit the page starts with the server stopped, not only with the network emulated away', async () => {
-    const host = await serve(site);
-    let closed = false;
-    try {
-      await withpage(async (page) => {
-        await openprogram(page, host.url, { seed: 1 });
-        await firstframe(page);
-        await controlled(page);
-        await keeping(page, host.url, version);
-        await host.close();
-        closed = true;
-        // Nothing answers on the port now; the kept copy does, with the query as the argument.
-        await openprogram(page, `${host.url}?16`, { seed: 12345 });
-        await firstframe(page);
-        await expectframe(page, golden('title'), 'offline-title');
-        await pressandsettle(page, ' ');
-        await expectframe(page, golden('results-12345'), 'offline-results-12345');
-      });
-    } finally {
-      if (!closed) await host.close();
-    }
+    await withhost(site, {}, async (page, url, stop) => {
+      await visit(page, url, url, version);
+      await stop();
+      // Nothing answers on the port now; the kept copy does, with the query as the argument.
+      await offline(page, `${url}?16`, 'offline');
+    });
   });
 
   test('a new version is taken past the HTTP cache, online and then offline', async () => {
-    await withfolder(async (dir) => {
+    await withcopies(async (dir) => {
       copysite(site, dir);
       // A host that lets the browser keep its answers for an hour.
-      const host = await serve(dir, { cache: 'max-age=3600' });
-      let closed = false;
-      try {
-        await withpage(async (page) => {
-          await openprogram(page, host.url, { seed: 1 });
-          await firstframe(page);
-          await controlled(page);
-          await keeping(page, host.url, version);
-          const next = copysite(site, dir, 'B');
-          await openprogram(page, host.url, { seed: 1 });
-          await firstframe(page);
-          assert.equal(await mark(page), 'B', 'the page came from the HTTP cache');
-          await keeping(page, host.url, next);
-          await host.close();
-          closed = true;
-          await openprogram(page, host.url, { seed: 1 });
-          await firstframe(page);
-          assert.equal(await mark(page), 'B', 'the copy kept offline is the old version');
-        });
-      } finally {
-        if (!closed) await host.close();
-      }
+      await withhost(dir, { cache: 'max-age=3600' }, async (page, url, stop) => {
+        await visit(page, url, url, version);
+        const next = copysite(site, dir, 'B');
+        await openprogram(page, url, { seed: 1 });
+        await firstframe(page);
+        assert.equal(await mark(page), 'B', 'the page came from the HTTP cache');
+        await keeping(page, url, next);
+        await stop();
+        await openprogram(page, url, { seed: 1 });
+        await firstframe(page);
+        assert.equal(await mark(page), 'B', 'the copy kept offline is the old version');
+      });
     });
   });
 
   test('two copies of the site on one host each keep their own', async () => {
-    await withfolder(async (dir) => {
-      const a = copysite(site, path.join(dir, 'a'), 'A');
-      const b = copysite(site, path.join(dir, 'b'), 'B');
-      const host = await serve(dir);
-      let closed = false;
-      try {
-        await withpage(async (page) => {
-          for (const [copy, v] of [['a', a], ['b', b]]) {
-            await openprogram(page, `${host.url}${copy}/`, { seed: 1 });
-            await firstframe(page);
-            await controlled(page);
-            await keeping(page, `${host.url}${copy}/`, v);
-          }
-          await host.close();
-          closed = true;
-          for (const copy of ['a', 'b']) {
-            await openprogram(page, `${host.url}${copy}/index.html`, { seed: 1 });
-            await firstframe(page);
-            assert.equal(await mark(page), copy.toUpperCase(), `/${copy}/ offline`);
-          }
-        });
-      } finally {
-        if (!closed) await host.close();
-      }
+    await withcopies(async (dir) => {
+      const versions = { a: copysite(site, path.join(dir, 'a'), 'A'), b: copysite(site, path.join(dir, 'b'), 'B') };
+      await withhost(dir, {}, async (page, url, stop) => {
+        for (const copy of ['a', 'b']) await visit(page, `${url}${copy}/`, `${url}${copy}/`, versions[copy]);
+        await stop();
+        for (const copy of ['a', 'b']) {
+          await offline(page, `${url}${copy}/index.html`, `copy-${copy}`);
+          assert.equal(await mark(page), copy.toUpperCase(), `/${copy}/ offline`);
+        }
+      });
     });
   });
 
   test('on a host without index documents the worker installs, and the page starts offline', async () => {
-    const host = await serve(site, { index: false });
-    let closed = false;
-    try {
-      await withpage(async (page) => {
-        await openprogram(page, `${host.url}index.html`, { seed: 1 });
-        await firstframe(page);
-        await controlled(page);
-        await keeping(page, host.url, version);
-        await host.close();
-        closed = true;
-        await openprogram(page, `${host.url}index.html?16`, { seed: 12345 });
-        await firstframe(page);
-        await pressandsettle(page, ' ');
-        await expectframe(page, golden('results-12345'), 'noindex-offline-results-12345');
-      });
-    } finally {
-      if (!closed) await host.close();
-    }
+    await withhost(site, { index: false }, async (page, url, stop) => {
+      await visit(page, `${url}index.html`, url, version);
+      await stop();
+      await offline(page, `${url}index.html?16`, 'noindex');
+    });
   });
 
   test('the worker keeps only its own files, whatever the queries the page is opened with', async () => {
-    const host = await serve(site);
-    try {
-      await withpage(async (page) => {
-        await openprogram(page, host.url, { seed: 1 });
-        await firstframe(page);
-        await controlled(page);
-        await keeping(page, host.url, version);
-        // The query is the program's argument: each is a page of its own to the browser.
-        for (const query of ['?16', '?-16', '?x1', '?x2', '?x3']) {
-          for (const file of ['', 'index.html']) {
-            await openprogram(page, `${host.url}${file}${query}`, { seed: 1 });
-            await page.waitForFunction(() => window.linesimstatus?.presents > 0 || window.linesimstatus?.ended,
-              { timeout: 10000, polling: 25 });
-          }
+    await withhost(site, {}, async (page, url) => {
+      await visit(page, url, url, version);
+      // The query is the program's argument: each is a page of its own to the browser.
+      for (const query of ['?16', '?-16', '?x1', '?x2', '?x3']) {
+        for (const file of ['', 'index.html']) {
+          await openprogram(page, `${url}${file}${query}`, { seed: 1 });
+          await page.waitForFunction(() => window.linesimstatus?.presents > 0 || window.linesimstatus?.ended,
+            { timeout: 10000, polling: 25 });
         }
-        const caches = await kept(page);
-        assert.equal(caches.length, 1, JSON.stringify(caches));
-        assert.deepEqual(caches[0].urls, workerfiles.map((f) => `/${f}`));
-      });
-    } finally {
-      await host.close();
-    }
+      }
+      const caches = await kept(page);
+      assert.equal(caches.length, 1, JSON.stringify(caches));
+      assert.deepEqual(caches[0].urls, workerfiles.map((f) => `/${f}`));
+    });
   });
 }
