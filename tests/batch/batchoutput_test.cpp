@@ -197,10 +197,12 @@ TEST(BatchProgress, ShowsOnATerminalAndNeverInAPipe) {
 }
 
 // One seed: the line counts experiments, and its time left is what the rate shown gives for
-// the experiments still to run.
+// the experiments still to run; at the end it is erased.
 TEST(BatchProgress, CountsOneSeedsExperimentsAndTheTimeLeft) {
-  const batchrun::OnTerminal t = batchrun::onterminal({"--seed", "3", "--experiments", "1000", "--format", "csv"}, false);
-  EXPECT_EQ(t.status, 0);
+  // A hundred thousand experiments take a minute or more: a second and a half of them.
+  const batchrun::OnTerminal t =
+      batchrun::onterminal({"--seed", "3", "--experiments", "100000", "--format", "csv"}, false, 1500);
+  EXPECT_EQ(t.status, 130);
   int seen = 0;
   for (const std::string& piece : split(t.shown, '\r')) {
     long long done = 0, total = 0, rate = 0, minutes = 0, seconds = 0;
@@ -208,7 +210,7 @@ TEST(BatchProgress, CountsOneSeedsExperimentsAndTheTimeLeft) {
                     &seconds) != 5)
       continue;
     ++seen;
-    EXPECT_EQ(total, 1000);
+    EXPECT_EQ(total, 100000);
     EXPECT_LT(done, total);
     EXPECT_LT(seconds, 60);
     if (rate > 10) {
@@ -217,8 +219,13 @@ TEST(BatchProgress, CountsOneSeedsExperimentsAndTheTimeLeft) {
       EXPECT_NEAR(static_cast<double>(minutes * 60 + seconds), left, 1.0 + left * 0.1) << piece;
     }
   }
-  EXPECT_GT(seen, 0) << t.shown;
-  EXPECT_TRUE(lastlines(t.shown).empty()) << t.shown;
+  EXPECT_GE(seen, 5) << t.shown;
+  EXPECT_EQ(lastlines(t.shown), std::vector<std::string>{"linesim-batch: interrupted"}) << t.shown;
+
+  const batchrun::OnTerminal whole = batchrun::onterminal({"--seed", "3", "--experiments", "400", "--format", "csv"}, false);
+  EXPECT_EQ(whole.status, 0);
+  EXPECT_NE(whole.shown.find(" of 400 experiments, "), std::string::npos) << whole.shown;
+  EXPECT_TRUE(lastlines(whole.shown).empty()) << whole.shown;
 }
 
 // With the table on the same terminal, the progress line is cleared before each piece of

@@ -76,16 +76,17 @@ TEST(BatchSweep, WorkersAheadOfAStalledOutputHoldOneBudgetForAll) {
       *parsed.options, 1,
       [&](std::string_view text) {
         writes.push_back(text.size());
-        // The document's head: the workers run until the budget is full.
-        if (writes.size() == 1) std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        // The first seed's text (the workers start after the document's head): while this
+        // write lasts, they run until the budget is full.
+        if (writes.size() == 2) std::this_thread::sleep_for(std::chrono::milliseconds(500));
         return true;
       },
       stop, [](long long, long long, const char*) {}, {1000, budget});
   EXPECT_EQ(e, batch::Ending::finished);
-  ASSERT_GT(writes.size(), 2u);
+  ASSERT_GT(writes.size(), 3u);
   // One seed's text is about 900 bytes: eight budgets would let 160 000 wait.
-  EXPECT_GT(writes[1], budget / 2) << "the workers ran ahead";
-  EXPECT_LE(writes[1], budget + 2000);
+  EXPECT_GT(writes[2], budget / 2) << "the workers ran ahead";
+  EXPECT_LE(writes[2], budget + 2000);
 }
 
 }  // namespace
