@@ -89,6 +89,7 @@ Ending runbatch(const Options& o, std::uint16_t clockseed, const Writer& write,
   long long head = 0;      // the seed whose text goes out next
   long long taken = 0;     // seeds handed to workers
   std::size_t held = 0;    // bytes of text in the slots
+  std::size_t mostheld = 0;
   unsigned waiting = 0;    // workers waiting on forworkers
   bool quit = false;       // the output failed, or memory ran out: everyone stops
   bool nomemory = false;
@@ -129,6 +130,7 @@ Ending runbatch(const Options& o, std::uint16_t clockseed, const Writer& write,
         if (slot.sums.empty()) slot.sums.swap(mine);
         else slot.sums.insert(slot.sums.end(), mine.begin(), mine.end());
         held += size;
+        mostheld = std::max(mostheld, held);
         // A stop is seen after each experiment: the seed ends there, whole experiments only.
         const bool last = k == o.experiments || stop;
         slot.done = last;
@@ -221,6 +223,7 @@ Ending runbatch(const Options& o, std::uint16_t clockseed, const Writer& write,
     writerout = true;
   }
   finish(writerout);
+  if (ahead.mostheld != nullptr) *ahead.mostheld = mostheld;
   if (writerout || nomemory) return Ending::outofmemory;
   report();
   // Whenever the stop came, the document says it is not whole, and has no summary.

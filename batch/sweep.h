@@ -32,6 +32,7 @@ using Progress = std::function<void(long long done, long long total, const char*
 struct Ahead {
   std::size_t seeds = 2048;
   std::size_t bytes = std::size_t{8} << 20;
+  std::size_t* mostheld = nullptr;  // if set, told the most bytes that waited at once
 };
 
 // Runs the experiments that o asks for (with no seeds in o, those of clockseed; with no jobs,

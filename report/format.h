@@ -27,9 +27,10 @@ std::string screen(float value);
 std::array<float, 7> valuesof(const model::Averages& a);
 
 // A deviation or a half-width, to the significant digits that are right: the quantile comes
-// within 1e-14 of its true value, the deviation from exact sums within a few units of its
-// last bit; the rest would be noise of the arithmetic. NaN as "nan".
-inline constexpr int spreaddigits = 12;
+// within 2e-11 of its true value (within 1e-13 for a confidence of 0.2 or more), the
+// deviation from exact sums within a few units of its last bit; more digits would be noise
+// of the arithmetic. NaN as "nan".
+inline constexpr int spreaddigits = 10;
 std::string spread(double value);
 
 // What the runs of one experiment give for each count: the sum over the runs, and from it

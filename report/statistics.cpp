@@ -3,6 +3,18 @@
 #include <cmath>
 #include <limits>
 
+// Boost.Math without exceptions (the page's build has none) and without their messages,
+// which would bring the whole of iostreams into the page: a NaN or an infinity where a
+// value cannot be had, in every function it calls. Worked in double: its long double is
+// done in software on WebAssembly and would double the page, for digits beyond the ten that
+// are printed.
+#define BOOST_MATH_DOMAIN_ERROR_POLICY errno_on_error
+#define BOOST_MATH_POLE_ERROR_POLICY errno_on_error
+#define BOOST_MATH_OVERFLOW_ERROR_POLICY errno_on_error
+#define BOOST_MATH_EVALUATION_ERROR_POLICY errno_on_error
+#define BOOST_MATH_ROUNDING_ERROR_POLICY errno_on_error
+#define BOOST_MATH_INDETERMINATE_RESULT_ERROR_POLICY errno_on_error
+#define BOOST_MATH_PROMOTE_DOUBLE_POLICY false
 #include <boost/math/distributions/students_t.hpp>
 
 namespace report {
@@ -11,15 +23,7 @@ namespace {
 
 constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 
-// Boost.Math's Student t: no exceptions (the page's build has none), a NaN or an infinity
-// where a value cannot be had. Its double is worked in long double where the machine has one.
-namespace policies = boost::math::policies;
-using quietly = policies::policy<policies::domain_error<policies::errno_on_error>,
-                                 policies::pole_error<policies::errno_on_error>,
-                                 policies::overflow_error<policies::errno_on_error>,
-                                 policies::evaluation_error<policies::errno_on_error>,
-                                 policies::rounding_error<policies::errno_on_error>>;
-using studentt = boost::math::students_t_distribution<double, quietly>;
+using studentt = boost::math::students_t_distribution<double>;
 
 }  // namespace
 

@@ -62,31 +62,30 @@ TEST(BatchSweep, GivesTheSameBytesHoweverLittleMayWait) {
   }
 }
 
-// While the output stalls, the workers fill one budget together, whatever their number: the
-// text that goes out when it moves again is the budget and the seed that was going out.
+// While the output stalls, the workers fill one budget together, whatever their number: at
+// most the budget waits, and the text of the seed going out next, which is never held back.
 TEST(BatchSweep, WorkersAheadOfAStalledOutputHoldOneBudgetForAll) {
-  const std::vector<const char*> args = {"linesim-batch", "--seeds", "1-400", "--runs", "5", "--minutes", "600",
+  const std::vector<const char*> args = {"linesim-batch", "--seeds", "1-800", "--runs", "5", "--minutes", "600",
                                          "--per-run", "--format", "csv", "--jobs", "8"};
   const batch::Parsed parsed = batch::parsecommandline(static_cast<int>(args.size()), args.data(), "0");
   ASSERT_TRUE(parsed.options) << parsed.error;
   const std::atomic<bool> stop = false;
   constexpr std::size_t budget = 20000;
-  std::vector<std::size_t> writes;
+  std::size_t mostheld = 0;
+  int writes = 0;
   const batch::Ending e = batch::runbatch(
       *parsed.options, 1,
-      [&](std::string_view text) {
-        writes.push_back(text.size());
+      [&](std::string_view) {
         // The first seed's text (the workers start after the document's head): while this
         // write lasts, they run until the budget is full.
-        if (writes.size() == 2) std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        if (++writes == 2) std::this_thread::sleep_for(std::chrono::milliseconds(500));
         return true;
       },
-      stop, [](long long, long long, const char*) {}, {1000, budget});
+      stop, [](long long, long long, const char*) {}, {1000, budget, &mostheld});
   EXPECT_EQ(e, batch::Ending::finished);
-  ASSERT_GT(writes.size(), 3u);
-  // One seed's text is about 900 bytes: eight budgets would let 160 000 wait.
-  EXPECT_GT(writes[2], budget / 2) << "the workers ran ahead";
-  EXPECT_LE(writes[2], budget + 2000);
+  // One seed's text is about 900 bytes: eight budgets would let all 800 seeds wait.
+  EXPECT_GT(mostheld, budget - 2000) << "the workers ran ahead";
+  EXPECT_LE(mostheld, budget + 2000);
 }
 
 }  // namespace

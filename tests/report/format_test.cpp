@@ -109,16 +109,14 @@ TEST(Format, CsvHasAHeaderRunRowsAndTheFiguresOfEachExperiment) {
   EXPECT_EQ(lines[8].substr(0, 15), "7,2,deviation,,");
   EXPECT_EQ(lines[9].substr(0, 21), "7,2,halfwidth(0.95),,");
   for (int k = 0; k < 7; ++k) {
-    EXPECT_NEAR(number(deviation[4 + k]), deviations[k], 1e-11) << k;
+    EXPECT_NEAR(number(deviation[4 + k]), deviations[k], 1e-9) << k;
     // t(0.975, 3) = 3.18244630528371; over sqrt(4).
-    EXPECT_NEAR(number(halfwidth[4 + k]), 3.18244630528371 * deviations[k] / 2, 1e-11) << k;
-    // Twelve significant digits, no more.
-    std::string digits;
-    for (char c : halfwidth[4 + k]) if (c >= '0' && c <= '9') digits += c;
-    EXPECT_LE(digits.find_first_not_of('0') == std::string::npos ? 0 : digits.size() - digits.find_first_not_of('0'), 12u)
-        << halfwidth[4 + k];
+    EXPECT_NEAR(number(halfwidth[4 + k]), 3.18244630528371 * deviations[k] / 2, 1e-9) << k;
   }
-  EXPECT_EQ(deviation[4], "0.957427107756");  // sqrt(2.75 / 3) = 0.95742710775633810998...
+  // Ten significant digits, no more: sqrt(2.75 / 3) = 0.95742710775633810998...,
+  // t(0.975, 3) * sqrt(11 / 3) / 2 = 3.04696036165762520...
+  EXPECT_EQ(deviation[4], "0.9574271078");
+  EXPECT_EQ(halfwidth[10], "3.046960362");
 
   // Without per-run rows, only the five figures.
   settings.perrun = false;
@@ -213,7 +211,7 @@ TEST(Format, SummaryGivesMeanDeviationAndQuartilesOfEachAverage) {
   const auto lines = split(text, "\r\n");
   ASSERT_EQ(lines.size(), 8u) << text;
   EXPECT_EQ(lines[0], "all,,mean,,2.5,5,5,5,5,5,7.5");
-  EXPECT_EQ(lines[1], "all,,deviation,,1.29099444874,0,0,0,0,0,1.29099444874");
+  EXPECT_EQ(lines[1], "all,,deviation,,1.290994449,0,0,0,0,0,1.290994449");
   EXPECT_EQ(lines[2], "all,,least,,1,5,5,5,5,5,6");
   EXPECT_EQ(lines[3], "all,,quartile 1,,1.75,5,5,5,5,5,6.75");
   EXPECT_EQ(lines[4], "all,,median,,2.5,5,5,5,5,5,7.5");
