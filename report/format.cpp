@@ -204,11 +204,11 @@ Summary::Figures Summary::figures() const {
       squares += static_cast<__int128>(s * s);
       sorted[i] = static_cast<double>(s);
     }
-    // Over the experiments' sums, then each over the runs: the mean of the means is the sum
-    // of all counts over the runs of all experiments.
-    const MeanAndDeviation m = meanofsums(static_cast<std::int64_t>(sums_.size()), sum, squares);
-    f.mean[k] = m.mean / n;
-    f.deviation[k] = m.deviation / n;
+    // The mean of the means is the sum of all counts over the runs of all experiments, in one
+    // division; the deviation is that of the experiments' sums, over the runs.
+    const auto experiments = static_cast<double>(sums_.size());
+    f.mean[k] = static_cast<double>(sum) / (experiments * n);
+    f.deviation[k] = meanofsums(static_cast<std::int64_t>(sums_.size()), sum, squares).deviation / n;
     // A quartile of whole numbers falls on a quarter: exact, until the one division.
     std::sort(sorted.begin(), sorted.end());
     f.least[k] = quantileofsorted(sorted, 0.0) / n;

@@ -222,6 +222,11 @@ TEST(Format, SummaryGivesMeanDeviationAndQuartilesOfEachAverage) {
   // 2.240000009536743; their quartiles are exact quarters of hundredths.
   report::Summary hundreds(100, 4);
   for (std::int64_t sum : {300, 224, 226, 225}) hundreds.add({sum, 0, 0, 0, 0, 0, 0});
+  // And the mean of the means rounded once: 367 / 500 is 0.734, not 0.7340000000000001.
+  report::Summary five(100, 5);
+  for (std::int64_t sum : {68, 69, 73, 77, 80}) five.add({0, 0, sum, 0, 0, 0, 0});
+  EXPECT_NE(report::Document(settings).end(&five, true).find("all,,mean,,0,0,0.734,0,"), std::string::npos)
+      << report::Document(settings).end(&five, true);
   const std::string hundredtext = "\n" + report::Document(settings).end(&hundreds, true);
   for (const char* row : {"all,,mean,,2.4375,", "all,,least,,2.24,", "all,,quartile 1,,2.2475,",
                           "all,,median,,2.255,", "all,,quartile 3,,2.445,", "all,,greatest,,3,"})
