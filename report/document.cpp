@@ -23,6 +23,7 @@ void ExperimentWriter::next(std::uint16_t seed, int number, bool first, Written&
     records_.resize(static_cast<std::size_t>(p.runs));
     model::runexperiment(p, model::meanof4, records_);
     out.averages = model::averages;
+    out.runs = records_;
     out.text = document_.experiment({seed, number, out.averages, records_}, first);
     out.warning.clear();
     return;
@@ -49,6 +50,7 @@ void ExperimentWriter::next(std::uint16_t seed, int number, bool first, Written&
                      out.measures ? &*out.measures : nullptr,
                      measuresb ? &*measuresb : nullptr};
   out.averages = a.averages;
+  out.runs = e.runs;
   out.text = document_.experiment(e, first);
   out.warning = document_.warning(e);
 }
@@ -64,7 +66,7 @@ Printed documentfor(const Settings& settings, std::uint16_t seed, int experiment
     printed.text += w.text;
     printed.warnings += w.warning;
   }
-  printed.text += writer.document().end(nullptr);
+  printed.text += writer.document().end(nullptr, true);
   return printed;
 }
 

@@ -23,6 +23,7 @@ class ExperimentWriter {
     std::string text;     // the experiment's piece of the document
     std::string warning;  // a line for standard error, or none
     model::Averages averages;
+    std::span<const model::RunRecord> runs;  // A's, until the next experiment
     std::optional<MeasureFigures> measures;  // with the measures, for the summary
   };
   // The next experiment from where the thread's random sequence stands.

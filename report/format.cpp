@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 
 #include "report/decimal.h"
 #include "report/statistics.h"
@@ -19,15 +20,19 @@ std::string exact(double value) {
 }
 
 std::string screen(float value) {
-  return fixed(static_cast<double>(value), 1);
+  return fixeddecimal(static_cast<double>(value), 1);
+}
+
+std::string spread(double value) {
+  return std::isnan(value) ? "nan" : significantdecimal(value, spreaddigits);
 }
 
 std::array<float, 7> valuesof(const model::Averages& a) {
   return {a.avgload1, a.avgload2, a.avgload3, a.avgload4, a.avgassembled, a.avgdone3, a.avgdone4};
 }
 
-Intervals intervalsof(std::span<const model::RunRecord> runs, double confidence) {
-  Intervals out{};
+RunFigures figuresof(std::span<const model::RunRecord> runs, double confidence) {
+  RunFigures out{};
   // The quantile costs about as much as the formatting of a whole experiment, and every
   // experiment of a document asks for the same one.
   thread_local double lastconfidence = 0, factor = 0;
@@ -37,33 +42,60 @@ Intervals intervalsof(std::span<const model::RunRecord> runs, double confidence)
     lastruns = runs.size();
     factor = halfwidthfactor(static_cast<int>(runs.size()), confidence);
   }
-  std::vector<double> counts(runs.size());
+  const auto n = static_cast<std::int64_t>(runs.size());
   for (std::size_t k = 0; k < 7; ++k) {
-    for (std::size_t i = 0; i < runs.size(); ++i) counts[i] = runs[i].counts[k];
-    out.deviation[k] = meanof(counts).deviation;
-    out.halfwidth[k] = out.deviation[k] * factor;
+    std::int64_t sum = 0, squares = 0;
+    for (const model::RunRecord& r : runs) {
+      sum += r.counts[k];
+      squares += std::int64_t{r.counts[k]} * r.counts[k];
+    }
+    const MeanAndDeviation m = meanofsums(n, sum, squares);
+    out.sum[k] = sum;
+    out.mean[k] = m.mean;
+    out.deviation[k] = m.deviation;
+    out.halfwidth[k] = m.deviation * factor;
   }
   return out;
 }
 
-void Summary::add(const model::Averages& a) {
-  const auto values = valuesof(a);
-  for (std::size_t k = 0; k < 7; ++k) values_[k].push_back(values[k]);
+Summary::Summary(std::int64_t runs, std::uint64_t experiments) : runs_(runs) {
+  // Beyond 2^32 experiments the sums of their squares could leave 128 bits, and no machine
+  // holds so many anyway.
+  if (experiments > (std::uint64_t{1} << 32) || experiments > sums_.max_size()) throw std::bad_alloc();
+  sums_.reserve(static_cast<std::size_t>(experiments));
+}
+
+void Summary::add(const std::array<std::int64_t, 7>& sums) {
+  // No count passes 32767, nor the runs: every sum fits in 31 bits.
+  std::array<std::int32_t, 7> kept;
+  for (std::size_t k = 0; k < 7; ++k) kept[k] = static_cast<std::int32_t>(sums[k]);
+  sums_.push_back(kept);
 }
 
 Summary::Figures Summary::figures() const {
   Figures f{};
+  const auto n = static_cast<double>(runs_);
+  std::vector<double> sorted(sums_.size());
   for (std::size_t k = 0; k < 7; ++k) {
-    std::vector<double> sorted = values_[k];
+    __int128 sum = 0, squares = 0;
+    for (std::size_t i = 0; i < sums_.size(); ++i) {
+      const std::int64_t s = sums_[i][k];
+      sum += s;
+      squares += static_cast<__int128>(s * s);
+      sorted[i] = static_cast<double>(s);
+    }
+    // The mean of the means is the sum of all counts over the runs of all experiments, in one
+    // division; the deviation is that of the experiments' sums, over the runs.
+    const auto experiments = static_cast<double>(sums_.size());
+    f.mean[k] = static_cast<double>(sum) / (experiments * n);
+    f.deviation[k] = meanofsums(static_cast<std::int64_t>(sums_.size()), sum, squares).deviation / n;
+    // A quartile of whole numbers falls on a quarter: exact, until the one division.
     std::sort(sorted.begin(), sorted.end());
-    const MeanAndDeviation m = meanof(sorted);
-    f.mean[k] = m.mean;
-    f.deviation[k] = m.deviation;
-    f.least[k] = quantileofsorted(sorted, 0.0);
-    f.lower[k] = quantileofsorted(sorted, 0.25);
-    f.median[k] = quantileofsorted(sorted, 0.5);
-    f.upper[k] = quantileofsorted(sorted, 0.75);
-    f.greatest[k] = quantileofsorted(sorted, 1.0);
+    f.least[k] = quantileofsorted(sorted, 0.0) / n;
+    f.lower[k] = quantileofsorted(sorted, 0.25) / n;
+    f.median[k] = quantileofsorted(sorted, 0.5) / n;
+    f.upper[k] = quantileofsorted(sorted, 0.75) / n;
+    f.greatest[k] = quantileofsorted(sorted, 1.0) / n;
   }
   return f;
 }
@@ -105,21 +137,22 @@ std::string Document::begin(const std::string& seeds) const {
 }
 
 std::string Document::experiment(const Experiment& e, bool first) const {
-  const auto averages = valuesof(e.averages);
-  const Intervals intervals = intervalsof(e.runs, settings_.confidence);
+  const auto window = valuesof(e.averages);
+  const RunFigures figures = figuresof(e.runs, settings_.confidence);
   const std::string seed = std::to_string(e.seed), number = std::to_string(e.number);
+  auto asexact = [](auto v) { return exact(v); };
   std::string text;
   switch (settings_.format) {
     case Format::table: {
+      // With a target precision, the runs it took.
       const std::string runs =
           settings_.plan.precision ? ", " + std::to_string(e.runs.size()) + " runs" : "";
-      text = "\nseed " + seed + ", experiment " + number + runs + "\n" + std::string(namewidth, ' ') +
-             padright("average", 14) + padright("screen", 8) + padleft("deviation", 11) +
-             padleft("half-width", 12) + "\n";
-      for (std::size_t k = 0; k < 7; ++k)
-        text += padright(countnames[k], namewidth) + padright(exact(averages[k]), 14) +
-                padright(screen(averages[k]), 8) + padleft(fixed(intervals.deviation[k], 3), 11) +
-                padleft(fixed(intervals.halfwidth[k], 3), 12) + "\n";
+      text = "\nseed " + seed + ", experiment " + number + runs + "\n" +
+             tableof({{"average", cellsof(figures.mean, asexact), false},
+                      {"screen", cellsof(window, asexact), false},
+                      {"shown", cellsof(window, screen), false},
+                      {"deviation", cellsof(figures.deviation, tablespread), true},
+                      {"half-width", cellsof(figures.halfwidth, tablespread), true}});
       if (settings_.perrun) {
         static const char* const heads[] = {"run",     "interarrival", "queue 1", "queue 2",
                                             "queue 3", "queue 4",      "assembled", "by 3",
@@ -137,6 +170,7 @@ std::string Document::experiment(const Experiment& e, bool first) const {
       return text + plantable(e);
     }
     case Format::csv: {
+      // With a trace the CSV is the trace alone: one table, which a spreadsheet plots.
       if (settings_.plan.measuring.tracestep > 0) return plantracecsv(e);
       const std::string front = seed + "," + number + ",";
       if (settings_.perrun)
@@ -144,22 +178,24 @@ std::string Document::experiment(const Experiment& e, bool first) const {
           text += front + std::to_string(i + 1) + "," + std::to_string(e.runs[i].interarrival) +
                   csvfields(e.runs[i].counts, [](std::int16_t c) { return std::to_string(c); }) +
                   planrunfields(e, i) + csvend;
-      text += front + "mean," + csvfields(averages, [](float v) { return exact(v); }) +
-              planrowfields(e, Row::mean) + csvend;
-      text += front + "screen," + csvfields(averages, screen) + planrowfields(e, Row::screen) +
+      text += front + "mean," + csvfields(figures.mean, csvnumber) + planrowfields(e, Row::mean) +
               csvend;
-      text += front + "deviation," + csvfields(intervals.deviation, csvnumber) +
+      text += front + "screen," + csvfields(window, asexact) + planrowfields(e, Row::screen) +
+              csvend;
+      text += front + "shown," + csvfields(window, screen) + planrowfields(e, Row::shown) + csvend;
+      text += front + "deviation," + csvfields(figures.deviation, csvspread) +
               planrowfields(e, Row::deviation) + csvend;
       text += front + halfwidthlabel(settings_.confidence) + "," +
-              csvfields(intervals.halfwidth, csvnumber) + planrowfields(e, Row::halfwidth) + csvend;
+              csvfields(figures.halfwidth, csvspread) + planrowfields(e, Row::halfwidth) + csvend;
       return text + plancsvrows(e);
     }
     case Format::json: {
       text = std::string(first ? "\n" : ",\n") + "{\"seed\":" + seed + ",\"experiment\":" +
-             number + ",\"averages\":" + jsonlist(averages, [](float v) { return exact(v); }) +
-             ",\"screen\":" + jsonlist(averages, [](float v) { return jsonstring(screen(v)); }) +
-             ",\"deviation\":" + jsonlist(intervals.deviation, jsonnumber) +
-             ",\"halfwidth\":" + jsonlist(intervals.halfwidth, jsonnumber);
+             number + ",\"averages\":" + jsonlist(figures.mean, jsonnumber) +
+             ",\"screen\":" + jsonlist(window, asexact) +
+             ",\"shown\":" + jsonlist(window, [](float v) { return jsonstring(screen(v)); }) +
+             ",\"deviation\":" + jsonlist(figures.deviation, jsonspread) +
+             ",\"halfwidth\":" + jsonlist(figures.halfwidth, jsonspread);
       if (settings_.perrun) {
         text += ",\"runs\":[";
         for (std::size_t i = 0; i < e.runs.size(); ++i)
@@ -175,10 +211,101 @@ std::string Document::experiment(const Experiment& e, bool first) const {
   return text;
 }
 
-std::string Document::end(const Summary* summary, const MeasureSummary* measures) const {
-  if (summary == nullptr || summary->size() == 0)
-    return settings_.format == Format::json ? "\n]}\n" : "";
-  return plansummary(summary->figures(), summary->size(), measures);
+std::string Document::end(const Summary* summary, bool complete,
+                          const MeasureSummary* measures) const {
+  const bool summed = summary != nullptr && summary->size() > 0;
+  std::string text;
+  if (summed) {
+    // With the measures, their rows (or columns) after the counts', the half-width of each
+    // mean over the experiments, and how many experiments each rests on.
+    const bool with = measures != nullptr && settings_.plan.measures;
+    const std::size_t experiments = summary->size();
+    const Summary::Figures f = summary->figures();
+    const MeasureSummary::Figures m =
+        with ? measures->figures(settings_.confidence) : MeasureSummary::Figures{};
+    std::array<double, 7> halfwidth{};
+    for (std::size_t k = 0; k < 7; ++k)
+      halfwidth[k] =
+          f.deviation[k] * intervalfactor(static_cast<int>(experiments), settings_.confidence);
+    struct Line {
+      const char* name;
+      const std::array<double, 7>* counts;
+      const std::array<double, model::measurecount>* measures;
+      bool spread;
+    };
+    std::vector<Line> rows = {{"mean", &f.mean, &m.mean, false},
+                              {"deviation", &f.deviation, &m.deviation, true},
+                              {"least", &f.least, &m.least, false},
+                              {"quartile 1", &f.lower, &m.lower, false},
+                              {"median", &f.median, &m.median, false},
+                              {"quartile 3", &f.upper, &m.upper, false},
+                              {"greatest", &f.greatest, &m.greatest, false}};
+    if (with) rows.insert(rows.begin() + 2, {"half-width", &halfwidth, &m.halfwidth, true});
+    const std::string count = std::to_string(experiments);
+    switch (settings_.format) {
+      case Format::table: {
+        auto value = [](double v) { return std::isnan(v) ? std::string("-") : exact(v); };
+        std::vector<Column> columns;
+        for (const Line& row : rows) {
+          Column c{row.name, row.spread ? cellsof(*row.counts, tablespread) : cellsof(*row.counts, value), true};
+          if (with)
+            for (double v : *row.measures) c.cells.push_back(row.spread ? tablespread(v) : fixed(v, 4));
+          columns.push_back(std::move(c));
+        }
+        if (with) {
+          Column c{"experiments", std::vector<std::string>(7, count), true};
+          for (int n : m.experiments) c.cells.push_back(std::to_string(n));
+          columns.push_back(std::move(c));
+        }
+        text = "\nsummary of " + count + " experiments\n" +
+               (with ? tableof(columns, columnnames, longnamewidth) : tableof(columns));
+        break;
+      }
+      case Format::csv:
+        for (const Line& row : rows) {
+          const std::string name =
+              row.counts == &halfwidth ? halfwidthlabel(settings_.confidence) : row.name;
+          text += "all,," + name + "," + csvfields(*row.counts, row.spread ? csvspread : csvnumber) +
+                  (with ? csvfields(*row.measures, row.spread ? csvspread : csvnumber) : "") +
+                  csvend;
+        }
+        if (with)
+          text += "all,,experiments," + csvfields(std::array<int, 7>{}, [&](int) { return count; }) +
+                  csvfields(m.experiments, [](int n) { return std::to_string(n); }) + csvend;
+        break;
+      case Format::json: {
+        auto key = [&](const Line& row) {
+          return row.counts == &halfwidth ? std::string("halfwidth") : std::string(row.name);
+        };
+        text = "\n],\"summary\":{\"experiments\":" + count;
+        for (const Line& row : rows)
+          text += ",\"" + key(row) + "\":" + jsonlist(*row.counts, row.spread ? jsonspread : jsonnumber);
+        if (with) {
+          text += ",\"measures\":{";
+          for (std::size_t i = 0; i < rows.size(); ++i)
+            text += std::string(i ? "," : "") + "\"" + key(rows[i]) + "\":" +
+                    jsonlist(*rows[i].measures, rows[i].spread ? jsonspread : jsonnumber);
+          text += ",\"experiments\":" +
+                  jsonlist(m.experiments, [](int n) { return std::to_string(n); }) + "}";
+        }
+        text += "}";
+        break;
+      }
+    }
+  } else if (settings_.format == Format::json) {
+    text = "\n]";
+  }
+  switch (settings_.format) {
+    case Format::table:
+      if (!complete) text += "\ninterrupted: the experiments above are whole, the rest did not run\n";
+      break;
+    case Format::csv:
+      break;  // a reader knows a cut-short file by what it lacks (see the README)
+    case Format::json:
+      text += std::string(",\"complete\":") + (complete ? "true" : "false") + "}\n";
+      break;
+  }
+  return text;
 }
 
 namespace {
@@ -200,10 +327,10 @@ const std::string& ExperimentRecords::add(const model::Averages& a,
   const bool first = experiments_ == 1;
   const std::string rows = (first ? csv_.begin(std::to_string(seed_)) : std::string()) +
                            csv_.experiment({seed_, experiments_, a, runs}, first);
-  const Intervals i = intervalsof(runs, 0.95);
+  const RunFigures f = figuresof(runs, 0.95);
   record_ = "{\"experiment\":" + std::to_string(experiments_) + ",\"averages\":" +
             jsonlist(valuesof(a), [](float v) { return exact(v); }) + ",\"halfwidths\":" +
-            jsonlist(i.halfwidth, jsonnumber) + ",\"csvrows\":";
+            jsonlist(f.halfwidth, jsonspread) + ",\"csvrows\":";
   record_ += jsonstring(rows);
   record_ += "}";
   return record_;

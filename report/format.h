@@ -22,6 +22,14 @@ inline constexpr std::array<const char*, 7> countnames = {
     "machine 1 queue", "machine 2 queue", "machine 3 queue", "machine 4 queue",
     "assembled",       "finished by 3",   "finished by 4"};
 
+// The columns of an experiment's numbers: the counts, then the measures (see measures.h).
+inline constexpr std::array<const char*, columncount> columnnames = [] {
+  std::array<const char*, columncount> names{};
+  for (int k = 0; k < countcolumns; ++k) names[k] = countnames[k];
+  for (int k = 0; k < model::measurecount; ++k) names[countcolumns + k] = measurenames[k];
+  return names;
+}();
+
 std::string exact(float value);
 std::string exact(double value);  // NaN as "nan", for the caller to replace
 // "%.1f", as the results screen shows an average.
@@ -29,12 +37,20 @@ std::string screen(float value);
 
 std::array<float, 7> valuesof(const model::Averages& a);
 
-// The spread of each count over the runs of one experiment.
-struct Intervals {
-  std::array<double, 7> deviation;
-  std::array<double, 7> halfwidth;
+// A deviation or a half-width, to the significant digits that are right: the quantile comes
+// within 2e-11 of its true value (within 1e-13 for a confidence of 0.2 or more), the
+// deviation from exact sums within a few units of its last bit; more digits would be noise
+// of the arithmetic. NaN as "nan".
+inline constexpr int spreaddigits = 10;
+std::string spread(double value);
+
+// What the runs of one experiment give for each count: the sum over the runs, and from it
+// the exact mean (one rounding, at the end), the deviation and the half-width.
+struct RunFigures {
+  std::array<std::int64_t, 7> sum;
+  std::array<double, 7> mean, deviation, halfwidth;
 };
-Intervals intervalsof(std::span<const model::RunRecord> runs, double confidence);
+RunFigures figuresof(std::span<const model::RunRecord> runs, double confidence);
 
 // One experiment: its seed, its number within that seed (1, 2, ...), the model's averages and
 // every run's ending; with a plan, the rest of what it ran.
@@ -51,18 +67,24 @@ struct Experiment {
   const MeasureFigures* measuresb = nullptr;
 };
 
-// The experiments' averages over many seeds: mean, deviation, least, quartiles, greatest.
+// The means of many experiments of as many runs each: their mean, deviation, least,
+// quartiles and greatest, from the runs' whole-number sums, so that each is the exact value
+// rounded once.
 class Summary {
  public:
-  void add(const model::Averages& a);
-  std::size_t size() const { return values_[0].size(); }
+  // Room for `experiments` is taken at once: a summary too large for memory fails here, with
+  // std::bad_alloc, before anything runs.
+  Summary(std::int64_t runs, std::uint64_t experiments);
+  void add(const std::array<std::int64_t, 7>& sums);  // RunFigures::sum of an experiment
+  std::size_t size() const { return sums_.size(); }
   struct Figures {
     std::array<double, 7> mean, deviation, least, lower, median, upper, greatest;
   };
   Figures figures() const;
 
  private:
-  std::array<std::vector<double>, 7> values_;
+  std::int64_t runs_;
+  std::vector<std::array<std::int32_t, 7>> sums_;  // each count's sum over an experiment's runs
 };
 
 enum class Format { table, csv, json };
@@ -77,13 +99,16 @@ struct Settings {
 };
 
 // The pieces of one document, in this order: begin(), experiment() for each experiment in
-// order (first: whether it is the document's first), end() with the summary of a sweep.
+// order (first: whether it is the document's first), end() with the summary of a sweep and
+// whether every experiment asked for is in the document.
 class Document {
  public:
   explicit Document(Settings settings) : settings_(std::move(settings)) {}
   std::string begin(const std::string& seeds) const;  // seeds as the user gave them
   std::string experiment(const Experiment& e, bool first) const;
-  std::string end(const Summary* summary, const MeasureSummary* measures = nullptr) const;
+  // With the measures, their summary beside the counts'.
+  std::string end(const Summary* summary, bool complete,
+                  const MeasureSummary* measures = nullptr) const;
   // A line for standard error about the experiment, or none: with a target precision, that
   // the last run came before the target held.
   std::string warning(const Experiment& e) const;
@@ -93,7 +118,7 @@ class Document {
   // JSON head; the table's lines after the counts; a run's CSV fields and those of the rows of
   // figures; the CSV's rows after them; the JSON's fields; and the summary of a sweep, with the
   // measures' when there are.
-  enum class Row { mean, screen, deviation, halfwidth };
+  enum class Row { mean, screen, shown, deviation, halfwidth };
   std::string planhead() const;
   std::string plancsvheader() const;
   std::string plantraceheader() const;
@@ -105,10 +130,8 @@ class Document {
   std::string plantracecsv(const Experiment& e) const;
   std::string planrunjson(const Experiment& e, std::size_t run) const;
   std::string planjson(const Experiment& e) const;
-  std::string plansummary(const Summary::Figures& counts, std::size_t experiments,
-                          const MeasureSummary* measures) const;
   std::vector<Difference> differencesbetween(const Experiment& e) const;
-  MeasureFigures figuresof(const Experiment& e, bool b) const;
+  MeasureFigures measurefiguresfor(const Experiment& e, bool b) const;
 
   Settings settings_;
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <new>
 #include <vector>
 
 #include "report/format.h"
@@ -12,12 +13,12 @@ namespace report {
 
 std::optional<int> columnof(std::string_view name) {
   for (int k = 0; k < columncount; ++k)
-    if (name == columnname(k)) return k;
+    if (name == columnnames[k]) return k;
   return std::nullopt;
 }
 
 const char* columnname(int column) {
-  return column < countcolumns ? countnames[column] : measurenames[column - countcolumns];
+  return columnnames[column];
 }
 
 // The t quantile costs more than the rest of an experiment's figures, and the same few run
@@ -80,6 +81,13 @@ MeasureFigures measurefiguresof(std::span<const model::RunTallies> runs, double 
       model::throughput, [](const model::RunTallies& t) { return std::int64_t{t.products}; },
       measured, 60);
   return out;
+}
+
+MeasureSummary::MeasureSummary(std::uint64_t experiments) {
+  for (std::vector<double>& v : values_) {
+    if (experiments > v.max_size()) throw std::bad_alloc();
+    v.reserve(static_cast<std::size_t>(experiments));
+  }
 }
 
 void MeasureSummary::add(const MeasureFigures& m) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -66,6 +67,10 @@ MeasureFigures measurefiguresof(std::span<const model::RunTallies> runs, double 
 // experiments that have it.
 class MeasureSummary {
  public:
+  MeasureSummary() = default;
+  // Room for `experiments` taken at once, as Summary takes it: std::bad_alloc here when it
+  // cannot be had.
+  explicit MeasureSummary(std::uint64_t experiments);
   void add(const MeasureFigures& m);
   std::size_t size() const { return added_; }
   struct Figures {

@@ -17,9 +17,6 @@ using namespace parts;
 
 namespace {
 
-// The measures' names are longer than the counts'.
-constexpr std::size_t longnamewidth = 23;
-
 std::vector<model::MeasureValues> measuresofruns(const Side& side) {
   std::vector<model::MeasureValues> values;
   for (int i = 0; i < side.runs; ++i) values.push_back(model::measuresof(side.tallies[i]));
@@ -72,8 +69,8 @@ std::string jsonfigures(const model::Parameters& p) {
 }
 
 std::string measurelist(const std::array<Figure, model::measurecount>& figures,
-                        double Figure::*field) {
-  return jsonlist(figures, [field](const Figure& f) { return jsonnumber(f.*field); });
+                        double Figure::*field, std::string (*as)(double)) {
+  return jsonlist(figures, [field, as](const Figure& f) { return as(f.*field); });
 }
 
 // The mean of a measure in a table: four decimals.
@@ -83,7 +80,7 @@ std::string tablevalue(double value) {
 
 }  // namespace
 
-MeasureFigures Document::figuresof(const Experiment& e, bool b) const {
+MeasureFigures Document::measurefiguresfor(const Experiment& e, bool b) const {
   const MeasureFigures* known = b ? e.measuresb : e.measures;
   return known ? *known : measurefiguresof(talliesof(b ? *e.b : *e.side), settings_.confidence);
 }
@@ -160,17 +157,22 @@ namespace {
 
 // The measures of a side as a table: mean, deviation, half-width, the runs each rests on.
 std::string measurestable(const MeasureFigures& m, const model::Measuring& measuring, int minutes) {
-  std::string text = "\nmeasures over minutes " + std::to_string(measuring.warmup + 1) + " to " +
-                     std::to_string(minutes) + "\n" + std::string(longnamewidth, ' ') +
-                     padleft("mean", 12) + padleft("deviation", 12) + padleft("half-width", 12) +
-                     padleft("runs", 7) + "  unit\n";
-  for (int k = 0; k < model::measurecount; ++k) {
-    const Figure& f = m.figures[k];
-    text += padright(measurenames[k], longnamewidth) + padleft(tablevalue(f.mean), 12) +
-            padleft(fixed(f.deviation, 3), 12) + padleft(fixed(f.halfwidth, 3), 12) +
-            padleft(std::to_string(f.runs), 7) + "  " + unitof(k) + "\n";
-  }
-  return text;
+  std::vector<std::string> units;
+  // Left-aligned after the figures: the gap before it in the cells.
+  for (int k = 0; k < model::measurecount; ++k) units.push_back(std::string("  ") + unitof(k));
+  return "\nmeasures over minutes " + std::to_string(measuring.warmup + 1) + " to " +
+         std::to_string(minutes) + "\n" +
+         tableof(
+             {{"mean", cellsof(m.figures, [](const Figure& f) { return tablevalue(f.mean); }),
+               true},
+              {"deviation",
+               cellsof(m.figures, [](const Figure& f) { return tablespread(f.deviation); }), true},
+              {"half-width",
+               cellsof(m.figures, [](const Figure& f) { return tablespread(f.halfwidth); }), true},
+              {"runs", cellsof(m.figures, [](const Figure& f) { return std::to_string(f.runs); }),
+               true},
+              {"  unit", units, false}},
+             measurenames, longnamewidth);
 }
 
 // Each run's measures, a line a run.
@@ -229,36 +231,44 @@ std::string Document::plantable(const Experiment& e) const {
   if (plan.precision) {
     const Figure f = precisionfigure(*plan.precision, *e.side, settings_.confidence);
     text += "\nthe half-width of " + std::string(columnname(plan.precision->on)) + " is " +
-            fixed(f.halfwidth, 3) + " after " + std::to_string(e.side->runs) + " runs" +
+            tablespread(f.halfwidth) + " after " + std::to_string(e.side->runs) + " runs" +
             (e.reached ? "" : ", the limit") + "\n";
   }
   if (plan.measures) {
-    const MeasureFigures m = figuresof(e, false);
+    const MeasureFigures m = measurefiguresfor(e, false);
     text += measurestable(m, plan.measuring, settings_.parameters.minutes);
     if (settings_.perrun) text += measuresperrun(*e.side);
     text += "\nverdict: " + verdictof(m).text + "\n";
   }
   if (plan.versus) {
+    // A and B as the counts' table gives their means, the measures' to four decimals.
     const std::vector<Difference> d = differencesbetween(e);
-    text += "\nversus B: " + changes(settings_.parameters, *plan.versus) +
-            ", on the same random numbers\n" + std::string(longnamewidth, ' ') + padright("A", 14) +
-            padright("B", 14) + padleft("B - A", 12) + padleft("half-width", 12) +
-            padleft("unpaired", 12) + padleft("ratio", 8) + "\n";
-    const auto va = valuesof(e.side->averages), vb = valuesof(e.b->averages);
+    const RunFigures fa = figuresof(e.runs, settings_.confidence),
+                     fb = figuresof(recordsof(*e.b), settings_.confidence);
     MeasureFigures ma{}, mb{};
     if (plan.measures) {
-      ma = figuresof(e, false);
-      mb = figuresof(e, true);
+      ma = measurefiguresfor(e, false);
+      mb = measurefiguresfor(e, true);
     }
+    Column a{"A", {}, false}, b{"B", {}, false};
     for (std::size_t k = 0; k < d.size(); ++k) {
       const bool count = k < countcolumns;
-      const std::string a = count ? exact(va[k]) : tablevalue(ma.figures[k - countcolumns].mean);
-      const std::string b = count ? exact(vb[k]) : tablevalue(mb.figures[k - countcolumns].mean);
-      text += padright(columnname(static_cast<int>(k)), longnamewidth) + padright(a, 14) +
-              padright(b, 14) + padleft(fixed(d[k].mean, 3), 12) +
-              padleft(fixed(d[k].halfwidth, 3), 12) + padleft(fixed(d[k].unpaired, 3), 12) +
-              padleft(fixed(d[k].ratio, 3), 8) + "\n";
+      a.cells.push_back(count ? exact(fa.mean[k]) : tablevalue(ma.figures[k - countcolumns].mean));
+      b.cells.push_back(count ? exact(fb.mean[k]) : tablevalue(mb.figures[k - countcolumns].mean));
     }
+    text +=
+        "\nversus B: " + changes(settings_.parameters, *plan.versus) +
+        ", on the same random numbers\n" +
+        tableof(
+            {a,
+             b,
+             {"B - A", cellsof(d, [](const Difference& x) { return fixed(x.mean, 4); }), true},
+             {"half-width",
+              cellsof(d, [](const Difference& x) { return tablespread(x.halfwidth); }), true},
+             {"unpaired", cellsof(d, [](const Difference& x) { return tablespread(x.unpaired); }),
+              true},
+             {"ratio", cellsof(d, [](const Difference& x) { return fixed(x.ratio, 3); }), true}},
+            std::span<const char* const>(columnnames).first(d.size()), longnamewidth);
     if (plan.measures) text += "\nverdict for B: " + verdictof(mb).text + "\n";
   }
   if (plan.measuring.tracestep > 0) {
@@ -275,10 +285,13 @@ std::string Document::planrunfields(const Experiment& e, std::size_t run) const 
 
 std::string Document::planrowfields(const Experiment& e, Row row) const {
   if (!settings_.plan.measures) return {};
-  if (row == Row::screen) return std::string(model::measurecount, ',');
-  const MeasureFigures m = figuresof(e, false);
+  // The screen shows none of the measures.
+  if (row == Row::screen || row == Row::shown) return std::string(model::measurecount, ',');
+  const MeasureFigures m = measurefiguresfor(e, false);
   return csvfields(m.figures, [row](const Figure& f) {
-    return csvnumber(row == Row::mean ? f.mean : row == Row::deviation ? f.deviation : f.halfwidth);
+    return row == Row::mean        ? csvnumber(f.mean)
+           : row == Row::deviation ? csvspread(f.deviation)
+                                   : csvspread(f.halfwidth);
   });
 }
 
@@ -291,7 +304,7 @@ std::string Document::plancsvrows(const Experiment& e) const {
     text += front + "runs," +
             csvfields(std::array<int, 7>{}, [&](int) { return std::to_string(e.runs.size()); });
     if (plan.measures)
-      text += csvfields(figuresof(e, false).figures,
+      text += csvfields(measurefiguresfor(e, false).figures,
                         [](const Figure& f) { return std::to_string(f.runs); });
     text += csvend;
   }
@@ -316,8 +329,8 @@ std::string Document::plancsvrows(const Experiment& e) const {
     };
     const std::string level = "(" + exact(settings_.confidence) + ")";
     row("B-A mean", [](const Difference& x) { return csvnumber(x.mean); });
-    row("B-A halfwidth" + level, [](const Difference& x) { return csvnumber(x.halfwidth); });
-    row("B-A unpaired" + level, [](const Difference& x) { return csvnumber(x.unpaired); });
+    row("B-A halfwidth" + level, [](const Difference& x) { return csvspread(x.halfwidth); });
+    row("B-A unpaired" + level, [](const Difference& x) { return csvspread(x.unpaired); });
     row("B-A ratio", [](const Difference& x) { return csvnumber(x.ratio); });
     if (plan.measures) row("B-A runs", [](const Difference& x) { return std::to_string(x.runs); });
   }
@@ -359,16 +372,17 @@ std::string Document::planjson(const Experiment& e) const {
   if (plan.precision)
     text += ",\"precision\":{\"runs\":" + std::to_string(e.side->runs) +
             ",\"reached\":" + (e.reached ? "true" : "false") + ",\"halfwidth\":" +
-            jsonnumber(precisionfigure(*plan.precision, *e.side, settings_.confidence).halfwidth) +
+            jsonspread(precisionfigure(*plan.precision, *e.side, settings_.confidence).halfwidth) +
             "}";
   if (plan.measures) {
-    const MeasureFigures m = figuresof(e, false);
+    const MeasureFigures m = measurefiguresfor(e, false);
     const Verdict v = verdictof(m);
-    text += ",\"measures\":{\"mean\":" + measurelist(m.figures, &Figure::mean) +
-            ",\"deviation\":" + measurelist(m.figures, &Figure::deviation) +
-            ",\"halfwidth\":" + measurelist(m.figures, &Figure::halfwidth) + ",\"runs\":" +
-            jsonlist(m.figures, [](const Figure& f) { return std::to_string(f.runs); }) +
-            "},\"verdict\":" + jsonstring(v.text) + ",\"bottleneck\":" + std::to_string(v.machine);
+    text +=
+        ",\"measures\":{\"mean\":" + measurelist(m.figures, &Figure::mean, jsonnumber) +
+        ",\"deviation\":" + measurelist(m.figures, &Figure::deviation, jsonspread) +
+        ",\"halfwidth\":" + measurelist(m.figures, &Figure::halfwidth, jsonspread) +
+        ",\"runs\":" + jsonlist(m.figures, [](const Figure& f) { return std::to_string(f.runs); }) +
+        "},\"verdict\":" + jsonstring(v.text) + ",\"bottleneck\":" + std::to_string(v.machine);
   }
   if (plan.measuring.tracestep > 0) {
     const auto rows = tracerowsof(e.side->trace, plan.measuring.tracestep, plan.tracerun);
@@ -405,8 +419,8 @@ std::string Document::planjson(const Experiment& e) const {
     };
     text += ",\"versus\":" + object + ",\"difference\":{\"mean\":" +
             list([](const Difference& x) { return jsonnumber(x.mean); }) +
-            ",\"halfwidth\":" + list([](const Difference& x) { return jsonnumber(x.halfwidth); }) +
-            ",\"unpaired\":" + list([](const Difference& x) { return jsonnumber(x.unpaired); }) +
+            ",\"halfwidth\":" + list([](const Difference& x) { return jsonspread(x.halfwidth); }) +
+            ",\"unpaired\":" + list([](const Difference& x) { return jsonspread(x.unpaired); }) +
             ",\"ratio\":" + list([](const Difference& x) { return jsonnumber(x.ratio); }) +
             ",\"runs\":" + list([](const Difference& x) { return std::to_string(x.runs); }) + "}}";
   }
@@ -420,83 +434,7 @@ std::string Document::warning(const Experiment& e) const {
   return "linesim-batch: seed " + std::to_string(e.seed) + ", experiment " +
          std::to_string(e.number) + ": after " + std::to_string(e.side->runs) +
          " runs, the limit, the half-width of " + columnname(plan.precision->on) + " is " +
-         fixed(f.halfwidth, 3) + ", not yet within the target\n";
-}
-
-std::string Document::plansummary(const Summary::Figures& f, std::size_t experiments,
-                                  const MeasureSummary* measures) const {
-  // With the measures, the half-width of each mean over the experiments as well, and the
-  // measures' rows (or columns) beside the counts'.
-  const bool with = measures != nullptr && settings_.plan.measures;
-  std::array<double, 7> halfwidth{};
-  for (std::size_t k = 0; k < 7; ++k)
-    halfwidth[k] =
-        f.deviation[k] * intervalfactor(static_cast<int>(experiments), settings_.confidence);
-  const MeasureSummary::Figures m =
-      with ? measures->figures(settings_.confidence) : MeasureSummary::Figures{};
-  struct Line {
-    const char* name;
-    const std::array<double, 7>* counts;
-    const std::array<double, model::measurecount>* measures;
-  };
-  std::vector<Line> rows = {{"mean", &f.mean, &m.mean},
-                            {"deviation", &f.deviation, &m.deviation},
-                            {"least", &f.least, &m.least},
-                            {"quartile 1", &f.lower, &m.lower},
-                            {"median", &f.median, &m.median},
-                            {"quartile 3", &f.upper, &m.upper},
-                            {"greatest", &f.greatest, &m.greatest}};
-  if (with) rows.insert(rows.begin() + 2, {"half-width", &halfwidth, &m.halfwidth});
-  const std::string count = std::to_string(experiments);
-  std::string text;
-  switch (settings_.format) {
-    case Format::table: {
-      const std::size_t width = with ? longnamewidth : namewidth;
-      text = "\nsummary of " + count + " experiments\n" + std::string(width, ' ');
-      for (const Line& row : rows) text += padleft(row.name, 11);
-      text += with ? "  experiments\n" : "\n";
-      for (std::size_t k = 0; k < 7; ++k) {
-        text += padright(countnames[k], width);
-        for (const Line& row : rows) text += padleft(fixed((*row.counts)[k], 4), 11);
-        text += with ? padleft(count, 13) + "\n" : "\n";
-      }
-      if (with)
-        for (int k = 0; k < model::measurecount; ++k) {
-          text += padright(measurenames[k], width);
-          for (const Line& row : rows) text += padleft(fixed((*row.measures)[k], 4), 11);
-          text += padleft(std::to_string(m.experiments[k]), 13) + "\n";
-        }
-      return text;
-    }
-    case Format::csv:
-      for (const Line& row : rows) {
-        const std::string name =
-            row.counts == &halfwidth ? halfwidthlabel(settings_.confidence) : row.name;
-        text += "all,," + name + "," + csvfields(*row.counts, csvnumber) +
-                (with ? csvfields(*row.measures, csvnumber) : "") + csvend;
-      }
-      if (with)
-        text += "all,,experiments," + csvfields(std::array<int, 7>{}, [&](int) { return count; }) +
-                csvfields(m.experiments, [](int n) { return std::to_string(n); }) + csvend;
-      return text;
-    case Format::json:
-      text = "\n],\"summary\":{\"experiments\":" + count;
-      for (const Line& row : rows)
-        text += std::string(",\"") + (row.counts == &halfwidth ? "halfwidth" : row.name) +
-                "\":" + jsonlist(*row.counts, jsonnumber);
-      if (with) {
-        text += ",\"measures\":{";
-        for (std::size_t i = 0; i < rows.size(); ++i)
-          text += std::string(i ? "," : "") + "\"" +
-                  (rows[i].counts == &halfwidth ? "halfwidth" : rows[i].name) +
-                  "\":" + jsonlist(*rows[i].measures, jsonnumber);
-        text +=
-            ",\"experiments\":" + jsonlist(m.experiments, [](int n) { return std::to_string(n); }) +
-            "}";
-      }
-      return text + "}}\n";
-  }
-  return text;
+         tablespread(f.halfwidth) + ", not yet within the target\n";
 }
 
 }  // namespace report

@@ -74,7 +74,12 @@ TEST(PlanOptions, AreReadIntoThePlan) {
   EXPECT_TRUE(r.precision->relative);
   EXPECT_EQ(r.precision->on, report::countcolumns + model::time4);
   EXPECT_TRUE(r.measures);  // a measure named: shown too
-  const batch::Parsed c = parse({"--precision=0.5", "--on=assembled"});
+  // A's figure and B's of the same option, each once.
+  const batch::Parsed d = parse({"--machine4", "55,8", "--versus", "--machine4=50,8"});
+  ASSERT_TRUE(d.options) << d.error;
+  EXPECT_EQ(d.options->report.parameters.machine4mean, 55);
+  EXPECT_EQ(d.options->report.plan.versus->machine4mean, 50);
+  const batch::Parsed c = parse({"--on=assembled", "--precision=.5e0"});
   ASSERT_TRUE(c.options) << c.error;
   EXPECT_EQ(c.options->report.plan.precision->on, 4);
   EXPECT_FALSE(c.options->report.plan.precision->relative);
@@ -119,9 +124,22 @@ TEST(PlanOptions, RefuseEachBadValueWithOneLine) {
       {{"--precision", "-1", "--on", "assembled"},
        "--precision \"-1\": give a half-width above 0, such as 0.5, or a share of the mean, such "
        "as 2%"},
-      {{"--precision", "1e3", "--on", "assembled"},
-       "--precision \"1e3\": give a half-width above 0, such as 0.5, or a share of the mean, such "
+      {{"--precision", "inf", "--on", "assembled"},
+       "--precision \"inf\": give a half-width above 0, such as 0.5, or a share of the mean, such "
        "as 2%"},
+      {{"--precision", "1e999", "--on", "assembled"},
+       "--precision \"1e999\": give a half-width above 0, such as 0.5, or a share of the mean, "
+       "such as 2%"},
+      {{"--precision", "2%%", "--on", "assembled"},
+       "--precision \"2%%\": give a half-width above 0, such as 0.5, or a share of the mean, such "
+       "as 2%"},
+      {{"--precision", "1", "--precision", "2", "--on", "assembled"},
+       "--precision is given twice; give it once"},
+      {{"--seeds", "1-3", "--precision", "1", "--on", "assembled"},
+       "--precision gives each experiment its own number of runs, which a sweep's summary does not "
+       "take: give --seed and --experiments instead of --seeds"},
+      {{"--versus", "--machine4", "50,8", "--machine4", "40,8"},
+       "--machine4 is given twice; give it once"},
       {{"--precision", "%", "--on", "assembled"},
        "--precision \"%\": give a half-width above 0, such as 0.5, or a share of the mean, such as "
        "2%"},
@@ -150,12 +168,14 @@ TEST(PlanOptions, RefuseEachBadValueWithOneLine) {
   }
 }
 
-// Option sets that run every part of a plan, in every format.
+// Option sets that run every part of a plan, in every format: a sweep's, and a single seed's.
 const std::vector<std::vector<const char*>> plans = {
     {"--measures", "--per-run"},
     {"--measures", "--warmup", "1000", "--trace", "500", "--trace-run", "2"},
     {"--trace", "250", "--versus", "--machine4", "50,8"},
     {"--measures", "--per-run", "--versus", "--arrival", "21,5", "--machine3", "58,2"},
+};
+const std::vector<std::vector<const char*>> seedplans = {
     {"--precision", "3%", "--on", "machine 4 queue", "--runs", "40"},
     {"--precision", "0.001", "--on", "machine 4 time", "--runs", "12"},
 };
@@ -183,8 +203,10 @@ TEST(PlanOutput, IsTheSameBytesForAnyNumberOfJobs) {
 }
 
 TEST(PlanOutput, OneCallOnOneThreadGivesTheBatchProgramsBytes) {
+  std::vector<std::vector<const char*>> all = plans;
+  all.insert(all.end(), seedplans.begin(), seedplans.end());
   for (const char* format : {"table", "csv", "json"}) {
-    for (const auto& plan : plans) {
+    for (const auto& plan : all) {
       std::vector<const char*> args = {"--seed", "12345", "--experiments", "3", "--format", format};
       args.insert(args.end(), plan.begin(), plan.end());
       const Ran batch = run(args);
@@ -246,9 +268,10 @@ TEST(PlanOutput, TheCsvsMeasuresAreTheModelsForTheSameRuns) {
         const std::string& field = row[11 + k];
         if (row[2] == "runs")
           EXPECT_EQ(field, std::to_string(x.runs));
+        else if (row[2] == "mean")
+          EXPECT_EQ(std::strtod(field.c_str(), nullptr), x.mean) << report::measurenames[k];
         else
-          EXPECT_EQ(std::strtod(field.c_str(), nullptr), row[2] == "mean" ? x.mean : x.halfwidth)
-              << row[2] << " " << report::measurenames[k];
+          EXPECT_EQ(field, report::spread(x.halfwidth)) << report::measurenames[k];
       }
     } else if (row[0] == "777" && std::isdigit(static_cast<unsigned char>(row[2][0]))) {
       const int i = std::stoi(row[2]) - 1;

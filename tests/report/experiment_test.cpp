@@ -145,41 +145,46 @@ TEST(Versus, AFasterMachineFourShortensItsQueueByWhatItGainsAndLeavesMachinesOne
   }
 }
 
-// A change to a machine's time keeps every run's arrivals and draws in step, and the
-// pairing narrows every interval. A change to the arrivals shifts where in its cycle machine 3
-// ends a run, holding a part or not, so its end count (0 or 1) of B pairs with A's no better
-// than chance, and worse: its interval widens by a tenth to a fifth, the one exception.
+// A change to a machine's time keeps every run's arrivals and draws in step, and the pairing
+// narrows every interval but one: a faster or slower machine 4 shifts when its parts come out
+// against machine 3's, so the share of the time a part of machine 4 waits for its pair
+// (buffer 4, 0 or 1 part) pairs with A's little better than chance, and its interval comes out
+// a few per cent wider about one seed in five. A change to the arrivals shifts where in its
+// cycle machine 3 ends a run, holding a part or not: its end count (0 or 1) widens by a tenth
+// to a fifth. Seen over seeds 0 to 199 with linesim-batch --versus; those two are let be.
 TEST(Versus, ThePairingNeverWidensTheIntervalOnTheDefaultFigures) {
   const auto change = [](auto how) {
     Parameters b;
     how(b);
     return b;
   };
+  constexpr int none = -1, machine3queue = 2, buffer4 = report::countcolumns + model::meanbuffer4;
   struct Case {
     Parameters b;
-    bool arrivals;
+    int phase;  // the column whose phase the change shifts
   };
   const Case cases[] = {
-      {change([](Parameters& b) { b.machine4mean = 50; }), false},
-      {change([](Parameters& b) { b.machine4half = 4; }), false},
-      {change([](Parameters& b) { b.machine3mean = 58; }), false},
-      {change([](Parameters& b) { b.worktime2 = 28; }), false},
-      {change([](Parameters& b) { b.arrivalmean = 21; }), true},
-      {change([](Parameters& b) { b.arrivalhalf = 3; }), true},
+      {change([](Parameters& b) { b.machine4mean = 50; }), buffer4},
+      {change([](Parameters& b) { b.machine4half = 4; }), buffer4},
+      {change([](Parameters& b) { b.machine3mean = 58; }), none},
+      {change([](Parameters& b) { b.worktime2 = 28; }), none},
+      {change([](Parameters& b) { b.arrivalmean = 21; }), machine3queue},
+      {change([](Parameters& b) { b.arrivalhalf = 3; }), machine3queue},
   };
   for (const Case& c : cases) {
     report::Plan plan;
     plan.measures = true;
     plan.versus = c.b;
-    for (std::uint16_t seed : {1, 3, 31337}) {
+    for (std::uint16_t seed : {1, 3, 12345, 31337}) {
       model::srand(seed);
       report::Outcome out;
       report::runexperiment(Parameters{}, plan, 0.95, out);
       const auto d =
           report::differencesof(firstof(out.a), firstof(out.b), out.a.tallies, out.b.tallies, 0.95);
       for (int k = 0; k < report::columncount; ++k) {
-        if (std::isnan(d[k].ratio) || (c.arrivals && k == 2)) continue;
-        EXPECT_LE(d[k].ratio, 1.0)
+        if (std::isnan(d[k].ratio) || k == c.phase) continue;
+        // Equal half-widths may come out a unit of the last bit apart.
+        EXPECT_LE(d[k].ratio, 1.0 + 1e-12)
             << report::columnname(k) << ", seed " << seed << ", B arrival " << c.b.arrivalmean
             << "," << c.b.arrivalhalf << " machine2 " << c.b.worktime2 << " machine3 "
             << c.b.machine3mean << " machine4 " << c.b.machine4mean << "," << c.b.machine4half;
