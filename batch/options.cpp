@@ -86,7 +86,9 @@ std::string helptext() {
          "mean, deviation, least, quartile 1, median, quartile 3, greatest of the averages. JSON:\n"
          "\"experiments\" with \"averages\", \"screen\", \"shown\", \"deviation\", \"halfwidth\" and\n"
          "\"runs\"; \"summary\"; \"complete\", false when the run was interrupted. A figure that\n"
-         "cannot be had is an empty CSV field, null in JSON.\n"
+         "cannot be had is an empty CSV field, null in JSON. --measures adds their columns after the\n"
+         "counts and a row \"runs\" (JSON: \"measures\", \"verdict\"); --trace makes the CSV the\n"
+         "trace alone; --versus adds B's rows, marked B, and B-A's.\n"
          "\n"
          "Example: linesim-batch --seed 12345 --experiments 3 --format csv > results.csv\n"
          "         linesim-batch --seed 12345 --measures --versus --machine4 50,8\n";
