@@ -90,18 +90,29 @@ add_test(NAME win.package COMMAND ${LINESIM_PYTHON3} ${CMAKE_CURRENT_SOURCE_DIR}
          ${CMAKE_BINARY_DIR}/linesim-${PROJECT_VERSION}-windows.zip)
 set_tests_properties(win.package PROPERTIES TIMEOUT 60 LABELS windows)
 
+# The installer, which packaging/windows makes when makensis and Wine are there.
+find_program(LINESIM_MAKENSIS makensis)
+find_program(LINESIM_WINEPROGRAM NAMES wine wine64 PATHS /usr/lib/wine)
+set(setup "")
+if(LINESIM_MAKENSIS AND LINESIM_WINEPROGRAM)
+  set(setup ${CMAKE_BINARY_DIR}/linesim-${PROJECT_VERSION}-setup.exe)
+endif()
+
+# The version information and icons of every program shipped, as Windows' properties show them.
+add_test(NAME win.versions COMMAND ${LINESIM_PYTHON3} ${CMAKE_CURRENT_SOURCE_DIR}/windows/versions_test.py
+         ${wine_script} $<TARGET_FILE:versioninfo> ${PROJECT_VERSION}
+         $<TARGET_FILE:linesim> $<TARGET_FILE:linesim_com> $<TARGET_FILE:linesim-batch> ${setup})
+set_tests_properties(win.versions PROPERTIES TIMEOUT 120 LABELS windows)
+
 # The console program once, through the pipe a console gives it.
 add_test(NAME win.batch COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/windows/batch_test.sh ${wine_script}
          $<TARGET_FILE:linesim-batch>)
 set_tests_properties(win.batch PROPERTIES TIMEOUT 120 LABELS windows)
 
 # The installer's silent install and uninstall, in a Wine prefix of its own.
-# packaging/windows makes it, when makensis is there.
-find_program(LINESIM_MAKENSIS makensis)
-if(LINESIM_MAKENSIS)
+if(setup)
   add_test(NAME win.installer COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/windows/withx.sh
-           bash ${CMAKE_CURRENT_SOURCE_DIR}/windows/installer_test.sh
-           ${CMAKE_BINARY_DIR}/linesim-${PROJECT_VERSION}-setup.exe ${wine_script}
-           ${CMAKE_BINARY_DIR}/wineprefix-setup)
+           bash ${CMAKE_CURRENT_SOURCE_DIR}/windows/installer_test.sh ${setup} ${wine_script}
+           ${CMAKE_BINARY_DIR}/wineprefix-setup $<TARGET_FILE:versioninfo>)
   set_tests_properties(win.installer PROPERTIES TIMEOUT 300 LABELS windows)
 endif()
