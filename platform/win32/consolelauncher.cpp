@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/win32/commandline_win32.h"
+#include "platform/win32/programwindows_win32.h"
 #include "platform/win32/text_win32.h"
 #include "platform/win32/texts_win32.h"
 
@@ -28,23 +29,6 @@ BOOL WINAPI onbreak(DWORD event) {
   if (event == CTRL_CLOSE_EVENT || event == CTRL_LOGOFF_EVENT || event == CTRL_SHUTDOWN_EVENT)
     WaitForSingleObject(childended, 4000);
   // The launcher stays to pass the program's status on.
-  return TRUE;
-}
-
-struct Closing {
-  DWORD pid;
-  std::set<HWND>* asked;
-};
-
-// Each of the program's windows is asked once.
-BOOL CALLBACK closewindow(HWND w, LPARAM lp) {
-  auto* c = reinterpret_cast<Closing*>(lp);
-  DWORD pid = 0;
-  GetWindowThreadProcessId(w, &pid);
-  wchar_t cls[16] = {};
-  GetClassNameW(w, cls, 16);
-  if (pid == c->pid && std::wstring(cls) == L"linesim" && c->asked->insert(w).second)
-    PostMessageW(w, WM_CLOSE, 0, 0);
   return TRUE;
 }
 
@@ -100,11 +84,13 @@ int wmain() {
   CloseHandle(pi.hThread);
   const HANDLE waits[2] = {pi.hProcess, stopasked};
   if (WaitForMultipleObjects(2, waits, FALSE, INFINITE) != WAIT_OBJECT_0) {
-    // Asked to stop: the window is closed once it is there, which it may not be yet.
+    // Asked to stop: the window is closed once it is there, which it may not be yet; each
+    // window of the program's is asked once.
     std::set<HWND> asked;
-    Closing closing{pi.dwProcessId, &asked};
     do {
-      EnumWindows(closewindow, reinterpret_cast<LPARAM>(&closing));
+      for (const platform::ProgramWindow& w : platform::programwindows())
+        if (w.process == pi.dwProcessId && asked.insert(w.window).second)
+          PostMessageW(w.window, WM_CLOSE, 0, 0);
     } while (WaitForSingleObject(pi.hProcess, 50) == WAIT_TIMEOUT);
   }
   DWORD status = 1;

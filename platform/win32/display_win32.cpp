@@ -28,6 +28,7 @@
 #include "platform/picturename.h"
 #include "platform/win32/keymap_win32.h"
 #include "platform/win32/picturefolder.h"
+#include "platform/win32/programwindows_win32.h"
 #include "platform/placement.h"
 #include "platform/process.h"
 #include "platform/terminal.h"
@@ -49,7 +50,6 @@ static_assert(platform::vk::back == VK_BACK && platform::vk::tab == VK_TAB &&
 namespace platform {
 namespace {
 
-constexpr wchar_t windowclass[] = L"linesim";
 // Ends the picture's message in the title.
 constexpr UINT_PTR picturetimer = 1;
 // The icon in the program's resources (resources/linesim.rc.in).
@@ -96,23 +96,15 @@ RECT framed(RECT client, DWORD style, UINT dpi) {
   return client;
 }
 
-struct Others {
-  DWORD self;
-  std::vector<Rect>* places;
-};
-
-// The program's windows of other processes, where they stand.
-BOOL CALLBACK findothers(HWND w, LPARAM lp) {
-  auto* o = reinterpret_cast<Others*>(lp);
-  DWORD pid = 0;
-  GetWindowThreadProcessId(w, &pid);
-  wchar_t cls[16] = {};
-  GetClassNameW(w, cls, 16);
+// Where the program's windows of other processes stand.
+std::vector<Rect> otherwindows() {
+  std::vector<Rect> places;
   RECT r;
-  if (pid != o->self && std::wstring(cls) == windowclass && IsWindowVisible(w) && !IsIconic(w) &&
-      GetWindowRect(w, &r))
-    o->places->push_back({r.left, r.top, r.right - r.left, r.bottom - r.top});
-  return TRUE;
+  for (const ProgramWindow& w : programwindows())
+    if (w.process != GetCurrentProcessId() && IsWindowVisible(w.window) && !IsIconic(w.window) &&
+        GetWindowRect(w.window, &r))
+      places.push_back({r.left, r.top, r.right - r.left, r.bottom - r.top});
+  return places;
 }
 
 template <class T>
@@ -273,7 +265,7 @@ bool Win32Display::open(const char* title) {
     wc.hInstance = instance;
     wc.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
     wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
-    wc.lpszClassName = windowclass;
+    wc.lpszClassName = programwindowclass;
     wc.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(iconresource));
     wc.hIconSm = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(iconresource), IMAGE_ICON,
                                                GetSystemMetrics(SM_CXSMICON),
@@ -313,13 +305,10 @@ bool Win32Display::open(const char* title) {
   const int framew = static_cast<int>(frame1.right - frame1.left) - screenwidth;
   const int frameh = static_cast<int>(frame1.bottom - frame1.top) - screenheight;
   const int scale = fittingscale(area.width, area.height, framew, frameh);
-  std::vector<Rect> others;
-  Others finding{GetCurrentProcessId(), &others};
-  EnumWindows(findothers, reinterpret_cast<LPARAM>(&finding));
   const Rect place = openingplace(area, screenwidth * scale + framew, screenheight * scale + frameh,
-                                  others);
+                                  otherwindows());
   title_ = widen(cp866toutf8(title));
-  hwnd_ = CreateWindowExW(0, windowclass, title_.c_str(), style, place.x, place.y, place.width,
+  hwnd_ = CreateWindowExW(0, programwindowclass, title_.c_str(), style, place.x, place.y, place.width,
                           place.height, nullptr, nullptr, instance, this);
   if (hwnd_ == nullptr) {
     terminalwriteerror("linesim: no window can be opened: error " + std::to_string(GetLastError()) + "\n");

@@ -70,6 +70,7 @@ foreach(tool startdetached typed latewindow versioninfo)
   add_executable(${tool} windows/tools/${tool}.cpp)
   set_target_properties(${tool} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
   target_link_options(${tool} PRIVATE -municode)
+  target_include_directories(${tool} PRIVATE ${PROJECT_SOURCE_DIR})
 endforeach()
 target_link_libraries(versioninfo PRIVATE version shell32)
 

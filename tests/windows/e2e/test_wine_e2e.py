@@ -25,6 +25,10 @@ WINE = os.environ.get('LINESIM_WINE', '')
 EXPECTEDFRAME = os.environ.get('LINESIM_EXPECTEDFRAME', '')
 GOLDEN = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'golden')
 
+# One desktop for every case, wide enough for two windows side by side: Wine's programs of
+# one prefix share a desktop, which keeps the size of the X screen it was first shown on.
+SCREEN = '2000x768x24'
+
 # The program's own processor time over a wait, at most this share of one processor.
 IDLE_LIMIT = 0.01
 IDLE_SECONDS = 3.0
@@ -149,21 +153,27 @@ class Wine(harness.Program):
 
 def missing():
     return [name for name, value in (('LINESIM_PROGRAM', os.environ.get('LINESIM_PROGRAM')),
-                                     ('LINESIM_WINE', WINE)) if not value]
+                                     ('LINESIM_WINE', WINE),
+                                     ('LINESIM_TOOLS', os.environ.get('LINESIM_TOOLS')))
+            if not value]
 
 
 @needsx
-class WindowsProgram(unittest.TestCase):
+class OnTheDesktop(unittest.TestCase):
+    """Cases with an X server of their own, of the one size (SCREEN)."""
 
     @classmethod
     def setUpClass(cls):
         if missing():
             raise unittest.SkipTest('not set: ' + ', '.join(missing()))
-        cls.server = harness.XServer('1024x768x24').__enter__()
+        cls.server = harness.XServer(SCREEN).__enter__()
 
     @classmethod
     def tearDownClass(cls):
         cls.server.__exit__(None, None, None)
+
+
+class WindowsProgram(OnTheDesktop):
 
     def start(self, *args, seed=None):
         program = Wine(self.server, args, seed)
@@ -384,19 +394,8 @@ class WindowsProgram(unittest.TestCase):
                     self.assertEqual(shown.count(WORDSEEDLINE.strip()), 1, shown)
 
 
-@needsx
-class TwoWindows(unittest.TestCase):
-    """Two of the program's windows on a desktop with room for both side by side."""
-
-    @classmethod
-    def setUpClass(cls):
-        if missing():
-            raise unittest.SkipTest('not set: ' + ', '.join(missing()))
-        cls.server = harness.XServer('2000x700x24').__enter__()
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.server.__exit__(None, None, None)
+class TwoWindows(OnTheDesktop):
+    """Two of the program's windows on a desktop with room for both side by side (SCREEN)."""
 
     def geometry(self, program):
         shell = self.server.xdotool('getwindowgeometry', '--shell', program.win)
@@ -419,20 +418,9 @@ class TwoWindows(unittest.TestCase):
         self.assertEqual((y1, x2 >= x1 + w1), (y2, True), 'the second is not at the right')
 
 
-@needsx
-class WithoutAConsole(unittest.TestCase):
+class WithoutAConsole(OnTheDesktop):
     """Started as a shortcut or a double click starts it: no console, no standard handles.
     What the program would print comes in a message box (tests/windows/tools/startdetached)."""
-
-    @classmethod
-    def setUpClass(cls):
-        if missing() or not os.environ.get('LINESIM_TOOLS'):
-            raise unittest.SkipTest('not set: ' + ', '.join(missing() or ['LINESIM_TOOLS']))
-        cls.server = harness.XServer('1024x768x24').__enter__()
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.server.__exit__(None, None, None)
 
     def test_printed_text_shows_in_a_box_and_the_status_stays(self):
         # Typed by its full name at cmd's prompt (--console), which does not wait for a window

@@ -13,20 +13,9 @@
 #include <cstdio>
 #include <string>
 
+#include "tests/windows/tools/say.h"
+
 namespace {
-
-HANDLE out;
-
-void say(const std::wstring& text) {
-  const int n = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()),
-                                    nullptr, 0, nullptr, nullptr);
-  std::string utf8(static_cast<std::size_t>(n), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), utf8.data(), n,
-                      nullptr, nullptr);
-  utf8 += '\n';
-  DWORD written = 0;
-  WriteFile(out, utf8.data(), static_cast<DWORD>(utf8.size()), &written, nullptr);
-}
 
 struct Search {
   DWORD pid;
@@ -71,7 +60,6 @@ std::wstring consoletext(HANDLE console) {
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
-  out = GetStdHandle(STD_OUTPUT_HANDLE);
   const bool fromconsole = argc > 1 && std::wstring(argv[1]) == L"--console";
   const int first = fromconsole ? 2 : 1;
   if (argc <= first) {

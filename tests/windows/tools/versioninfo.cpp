@@ -9,21 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace {
-
-void say(const std::wstring& text) {
-  const int n = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()),
-                                    nullptr, 0, nullptr, nullptr);
-  std::string utf8(static_cast<std::size_t>(n), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), utf8.data(), n,
-                      nullptr, nullptr);
-  utf8 += '\n';
-  DWORD written = 0;
-  WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), utf8.data(), static_cast<DWORD>(utf8.size()), &written,
-            nullptr);
-}
-
-}  // namespace
+#include "tests/windows/tools/say.h"
 
 int wmain(int argc, wchar_t** argv) {
   for (int i = 1; i < argc; ++i) {

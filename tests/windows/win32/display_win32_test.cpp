@@ -22,6 +22,11 @@ namespace {
 
 struct Quit {};
 
+// Opens the program's window, as the program does, and finds it; null if it did not open.
+HWND openwindow(platform::Display& d) {
+  return d.open("linesim") ? FindWindowW(L"linesim", nullptr) : nullptr;
+}
+
 // As the program's own, the handler does not return: the quit leaves the wait at once.
 [[noreturn]] void leave() {
   throw Quit{};
@@ -40,8 +45,7 @@ TEST(Win32Display, ACloseEndsTheWaitItCameIn) {
   platform::setquithandler(leave);
   for (const Way& way : ways) {
     SCOPED_TRACE(way.name);
-    ASSERT_TRUE(d.open("linesim"));
-    const HWND window = FindWindowW(L"linesim", nullptr);
+    const HWND window = openwindow(d);
     ASSERT_NE(window, nullptr);
     d.present();
     // What the window's opening brings (activation, its first size) is handled first.
@@ -107,8 +111,7 @@ class InAFolder : public ::testing::Test {
 
 TEST_F(InAFolder, PrintScreenSavesAndTheTitleSaysSoForAWhile) {
   platform::Display& d = platform::programdisplay();
-  ASSERT_TRUE(d.open("linesim"));
-  const HWND window = FindWindowW(L"linesim", nullptr);
+  const HWND window = openwindow(d);
   ASSERT_NE(window, nullptr);
   printscreen(window);
   d.pumpevents(200);
@@ -148,8 +151,7 @@ TEST_F(InAFolder, PrintScreenWhereTheFolderCannotBeWrittenSavesInPictures) {
   std::filesystem::current_path(locked);
 
   platform::Display& d = platform::programdisplay();
-  ASSERT_TRUE(d.open("linesim"));
-  const HWND window = FindWindowW(L"linesim", nullptr);
+  const HWND window = openwindow(d);
   ASSERT_NE(window, nullptr);
   printscreen(window);
   d.pumpevents(200);
@@ -179,8 +181,7 @@ void altenter(HWND window) {
 // long as the title does, and leaves the picture as it was.
 TEST_F(InAFolder, InFullScreenANoteSaysWhatBecameOfThePicture) {
   platform::Display& d = platform::programdisplay();
-  ASSERT_TRUE(d.open("linesim"));
-  const HWND window = FindWindowW(L"linesim", nullptr);
+  const HWND window = openwindow(d);
   ASSERT_NE(window, nullptr);
   d.present();
   altenter(window);
@@ -246,8 +247,7 @@ TEST_F(InAFolder, PicturesGoToTheUsersOwnFolderFromASharedOne) {
 // and 144 dpi, naming the DPI in LINESIM_DPI.
 TEST(WindowSize, OpensAtTheLargestScaleWhoseFrameFitsTheDesktop) {
   platform::Display& d = platform::programdisplay();
-  ASSERT_TRUE(d.open("linesim"));
-  const HWND window = FindWindowW(L"linesim", nullptr);
+  const HWND window = openwindow(d);
   ASSERT_NE(window, nullptr);
   RECT client, outer, work;
   GetClientRect(window, &client);
