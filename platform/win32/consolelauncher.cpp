@@ -41,7 +41,9 @@ void complain(const std::wstring& what) {
   if (GetConsoleMode(err, &mode)) {
     WriteConsoleW(err, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
   } else {
-    const std::string bytes = platform::incodepage(text, GetConsoleOutputCP());
+    // UTF-8 where there is no console, as linesim.exe writes it then.
+    const UINT cp = GetConsoleOutputCP();
+    const std::string bytes = platform::incodepage(text, cp != 0 ? cp : CP_UTF8);
     WriteFile(err, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
   }
 }
