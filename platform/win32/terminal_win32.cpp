@@ -1,6 +1,6 @@
 // The terminal of a Windows program built for the GUI subsystem. It writes to a console
 // only when one was handed to it as its standard handles, as linesim.com does, which waits
-// for it. cmd, which does not wait for a window program, hands it none: what it would have
+// for it (or when it is a console program itself, as the tests are). cmd, which does not wait for a window program, hands it none: what it would have
 // written there is shown in a message box instead, when a start-up failure waits for a key
 // after its line, or else as the program ends (the usage text, a bad seed's line), and so it
 // is when it was double-clicked. A file or a pipe is written as it is given, in the code page
@@ -57,6 +57,14 @@ struct Sink {
   HANDLE handle = nullptr;
 };
 
+// A program of the console subsystem (the tests) owns the console it runs in.
+bool consoleprogram() {
+  const auto* image = reinterpret_cast<const BYTE*>(GetModuleHandleW(nullptr));
+  const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(image);
+  const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(image + dos->e_lfanew);
+  return nt->OptionalHeader.Subsystem == IMAGE_SUBSYSTEM_WINDOWS_CUI;
+}
+
 Sink::Kind kindof(HANDLE h, bool handed) {
   if (nowhere(h)) return Sink::box;
   if (isconsole(h)) return handed ? Sink::console : Sink::box;
@@ -76,7 +84,7 @@ struct Terminal {
     STARTUPINFOW si{};
     si.cb = sizeof si;
     GetStartupInfoW(&si);
-    const bool handed = (si.dwFlags & STARTF_USESTDHANDLES) != 0;
+    const bool handed = (si.dwFlags & STARTF_USESTDHANDLES) != 0 || consoleprogram();
     // Text goes out as it is made here: no CR put before each LF by the C library.
     _setmode(_fileno(stdout), _O_BINARY);
     _setmode(_fileno(stderr), _O_BINARY);
