@@ -32,7 +32,8 @@ bool isvga16argument(const char* arg) {
 }  // namespace
 
 std::string seederror(const char* text) {
-  return model::seederror(std::string("linesim: ") + seedvariable + "=", text);
+  // The environment is read as UTF-8 (platform/environment.h): the value shows as typed.
+  return model::seederror(std::string("linesim: ") + seedvariable + "=", text, model::SeedText::utf8);
 }
 
 int runprogram(int argc, const char* const* argv, const Operations& ops) {

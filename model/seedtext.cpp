@@ -49,15 +49,16 @@ std::size_t utf8character(std::string_view text, char32_t& c) {
 
 // What may stand in the line as it is: neither a control character (C0, DEL, C1), nor a
 // line or paragraph separator, nor a quote or backslash, which would end or bend the quotes.
-bool shownasitis(char32_t c) {
+bool shownasitis(char32_t c, SeedText characters) {
+  if (characters == SeedText::ascii && c > 0x7F) return false;
   return c >= 0x20 && c != 0x7F && !(c >= 0x80 && c <= 0x9F) && c != 0x2028 && c != 0x2029 &&
          c != '"' && c != '\\';
 }
 
 }  // namespace
 
-std::string seederror(std::string_view where, const char* text) {
-  // The value as given, its characters as typed, but kept to one line, and not too long.
+std::string seederror(std::string_view where, const char* text, SeedText characters) {
+  // The value as given, but kept to one line, and not too long.
   constexpr std::size_t shown = 40;
   std::string value;
   std::string_view rest(text);
@@ -68,7 +69,7 @@ std::string seederror(std::string_view where, const char* text) {
     }
     char32_t c = 0;
     const std::size_t length = utf8character(rest, c);
-    if (length > 0 && shownasitis(c)) {
+    if (length > 0 && shownasitis(c, characters)) {
       value += rest.substr(0, length);
     } else {
       // A character that may not stand as it is goes as its bytes; a byte that is no UTF-8

@@ -12,8 +12,15 @@ namespace model {
 // leading zeros are allowed. False for anything else.
 bool parseseed(const char* text, std::uint16_t& seed);
 
+// How a refused value's characters beyond ASCII are shown: as their bytes (\xNN), or, where
+// the text is UTF-8 (the program's environment), as they are, so that the line shows the
+// value as it was typed.
+enum class SeedText { ascii, utf8 };
+
 // The one line for a value that parseseed refuses: `where` names what held it, as in
-// "linesim: LINESIM_SEED=", and the value follows in quotes, kept to one printable line.
-std::string seederror(std::string_view where, const char* text);
+// "linesim: LINESIM_SEED=", and the value follows in quotes, kept to one printable line:
+// control characters, quotes, backslashes and what is not shown as it is go as \xNN.
+std::string seederror(std::string_view where, const char* text,
+                      SeedText characters = SeedText::ascii);
 
 }  // namespace model
