@@ -8,7 +8,8 @@ run, with the machine's load:
   simpy   the same experiment as the SimPy model of bench/simpy_line.py and through the
           module, with a check that both give the same counts for every run;
   sweep   the first experiment of all 65,536 seeds on one thread and on one a processor
-          (goal: a speed-up of at least 0.75 x the processors).
+          (goal: a speed-up of at least 0.75 x the processors), then linesim-batch's, as
+          much as the machine allows at the time.
 
     bench/python_figures.py [--build build] [--rounds 5] [--cores N] [batch|simpy|sweep|all]
 
@@ -79,12 +80,23 @@ def simpy_figures(linesim, rounds, seed=12345):
           flush=True)
 
 
-def sweep_figures(linesim, cores):
+def sweep_figures(linesim, batch, cores):
+    """The module's sweep, then linesim-batch's in the same run, as what the machine allows."""
+    def program(jobs):
+        with open(os.devnull, "w") as null:
+            subprocess.run([batch, "--seeds", "0-65535", "--jobs", str(jobs), "--format", "csv"],
+                           stdout=null, check=True)
+
     one, s1 = wall(lambda: linesim.sweep(range(65536), threads=1))
     many, sn = wall(lambda: linesim.sweep(range(65536), threads=cores))
     assert (s1.averages == sn.averages).all()
-    print(f"seeds 0-65535: 1 thread {one:.2f} s, {cores} threads {many:.2f} s: speed-up "
-          f"{one / many:.2f} x = {one / many / cores:.2f} x the processors (goal >= 0.75); {load()}",
+    print(f"seeds 0-65535 through the module: 1 thread {one:.2f} s, {cores} threads {many:.2f} s: "
+          f"speed-up {one / many:.2f} x = {one / many / cores:.2f} x the processors (goal >= 0.75); "
+          f"{load()}", flush=True)
+    one, _ = wall(lambda: program(1))
+    many, _ = wall(lambda: program(cores))
+    print(f"the same through linesim-batch: --jobs 1 {one:.2f} s, --jobs {cores} {many:.2f} s: "
+          f"speed-up {one / many:.2f} x = {one / many / cores:.2f} x the processors; {load()}",
           flush=True)
 
 
@@ -110,7 +122,7 @@ def main():
     if args.what in ("simpy", "all"):
         simpy_figures(linesim, args.rounds)
     if args.what in ("sweep", "all"):
-        sweep_figures(linesim, cores)
+        sweep_figures(linesim, os.path.join(args.build, "linesim-batch"), cores)
     return 0
 
 
