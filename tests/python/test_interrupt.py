@@ -1,6 +1,7 @@
 """Ctrl-C stops a long call within an experiment's time, and the module goes on working."""
 
 import os
+import select
 import signal
 import subprocess
 import sys
@@ -48,6 +49,9 @@ def test_ctrl_c_stops_a_long_call_within_an_experiments_time(call, threads):
         time.sleep(1.5 * experiment)  # well into the long call
         sent = time.monotonic()
         os.kill(child.pid, signal.SIGINT)
+        # A child that goes on is not waited for: far past the bound, it has failed.
+        ready, _, _ = select.select([child.stdout], [], [], 3 * experiment + 10)
+        assert ready, "the call went on after Ctrl-C"
         assert child.stdout.readline() == "interrupted\n"
         stopped = time.monotonic() - sent
         assert child.stdout.readline() == "after 91.7\n"
