@@ -288,6 +288,18 @@ py::array_t<double> column(const Values& values) {
   return frozen<double>({7}, values.data());
 }
 
+// A row of seven values for each experiment of a sweep, as `of` takes them from it.
+template <class T, class Experiments, class Of>
+py::array_t<T> rows(const Experiments& experiments, Of of) {
+  std::vector<T> values;
+  values.reserve(experiments.size() * 7);
+  for (const auto& e : experiments) {
+    const auto row = of(e);
+    values.insert(values.end(), row.begin(), row.end());
+  }
+  return frozen<T>({static_cast<py::ssize_t>(experiments.size()), 7}, values.data());
+}
+
 }  // namespace
 
 PYBIND11_MODULE(_linesim, m) {
@@ -350,32 +362,24 @@ PYBIND11_MODULE(_linesim, m) {
                              "Each row's experiment of its seed: 1, 2, ...")
       .def_property_readonly("averages",
                              [](const Sweep& s) {
-                               std::vector<float> v;
-                               v.reserve(s.size() * 7);
-                               for (const model::Averages& a : s.averages) {
-                                 const auto values = report::valuesof(a);
-                                 v.insert(v.end(), values.begin(), values.end());
-                               }
-                               return frozen<float>({static_cast<py::ssize_t>(s.size()), 7}, v.data());
+                               return rows<float>(s.averages, [](const model::Averages& a) {
+                                 return report::valuesof(a);
+                               });
                              },
                              "The seven averages of each experiment, one row each (float32).")
       .def_property_readonly("deviation",
                              [](const Sweep& s) {
-                               std::vector<double> v;
-                               v.reserve(s.size() * 7);
-                               for (const report::Intervals& i : s.intervals)
-                                 v.insert(v.end(), i.deviation.begin(), i.deviation.end());
-                               return frozen<double>({static_cast<py::ssize_t>(s.size()), 7}, v.data());
+                               return rows<double>(s.intervals, [](const report::Intervals& i) {
+                                 return i.deviation;
+                               });
                              },
                              "The standard deviation over the runs of each count, one row an "
                              "experiment.")
       .def_property_readonly("halfwidth",
                              [](const Sweep& s) {
-                               std::vector<double> v;
-                               v.reserve(s.size() * 7);
-                               for (const report::Intervals& i : s.intervals)
-                                 v.insert(v.end(), i.halfwidth.begin(), i.halfwidth.end());
-                               return frozen<double>({static_cast<py::ssize_t>(s.size()), 7}, v.data());
+                               return rows<double>(s.intervals, [](const report::Intervals& i) {
+                                 return i.halfwidth;
+                               });
                              },
                              "The Student-t half-width of each average, one row an experiment.")
       .def_property_readonly("summary",
