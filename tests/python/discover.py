@@ -32,8 +32,7 @@ def main():
     parser.add_argument("--out", required=True)
     parser.add_argument("--env", action="append", default=[], help="NAME=VALUE for each test")
     parser.add_argument("--timeout", type=int, default=300)
-    parser.add_argument("--serial", action="append", default=[],
-                        help="a test file whose cases run alone")
+    parser.add_argument("--leave-out", action="append", default=[], help="a test file not to run")
     args = parser.parse_args()
     here = os.path.dirname(os.path.abspath(__file__))
     collector = Collector()
@@ -47,12 +46,12 @@ def main():
         return 1
     lines = [f"set(linesim_pytest_env {' '.join(bracket(e) for e in args.env)})"]
     for nodeid in collector.ids:
+        if nodeid.split("::")[0] in args.leave_out:
+            continue
         name = "pytest." + nodeid
         lines.append(f"add_test({bracket(name)} {bracket(sys.executable)} -m pytest -q -p no:cacheprovider "
                      f"--rootdir {bracket(here)} {bracket(os.path.join(here, nodeid))})")
         properties = f"ENVIRONMENT \"${{linesim_pytest_env}}\" TIMEOUT {args.timeout} LABELS python"
-        if nodeid.split("::")[0] in args.serial:
-            properties += " RUN_SERIAL TRUE"
         lines.append(f"set_tests_properties({bracket(name)} PROPERTIES {properties})")
     with open(args.out, "w") as f:
         f.write("\n".join(lines) + "\n")

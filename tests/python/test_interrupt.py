@@ -10,14 +10,18 @@ import time
 import pytest
 
 # Runs a call that would take hours and says when it has begun; on KeyboardInterrupt it says
-# so, then shows that the module still works. Each experiment is long enough (32767 runs) to
-# be told apart from the time a process takes to notice a signal (about 0.7 s). Before the
-# call it times an experiment as the call runs them (as many threads side by side).
+# so, then shows that the module still works. Each experiment is made long enough (about
+# half a second, in any build) to be told apart from the time a process takes to notice a
+# signal. Before the call it times an experiment as the call runs them (as many threads
+# side by side).
 CHILD = r"""
 import sys, time
 import linesim
 call, threads = sys.argv[1], int(sys.argv[2])
-figures = dict(runs=32767, minutes=32767)
+start = time.perf_counter()
+linesim.experiment(1, runs=200, minutes=32767)
+runs = min(32767, max(200, int(200 * 0.5 / (time.perf_counter() - start))))
+figures = dict(runs=runs, minutes=32767)
 start = time.perf_counter()
 if call == "sweep":
     linesim.sweep(range(threads), threads=threads, **figures)
