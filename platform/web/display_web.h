@@ -8,7 +8,7 @@
 // key press through linesim_webkey; the page keeps full screen and pictures of the screen for
 // itself. When the object has describe(text), it is given the screen's text in words each
 // time it changes; a click or a tap on the canvas asks
-// linesim_pointerkeys for the keys of that place.
+// linesim_pointerkeys for the keys of that place, a tap's reaching further around the boxes.
 #pragma once
 
 #include <cstdint>
