@@ -6,12 +6,15 @@
 #include <pybind11/stl.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
+#include <charconv>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <ctime>
 #include <exception>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -21,6 +24,7 @@
 #include "batch/options.h"
 #include "model/productionline.h"
 #include "model/random.h"
+#include "platform/textprogram.h"
 #include "report/format.h"
 
 namespace py = pybind11;
@@ -105,48 +109,67 @@ py::dict figuresof(const model::Parameters& p, double confidence) {
   return d;
 }
 
-// One experiment as the model left it, with the arrays made when first asked for.
+// The deviations and half-widths as linesim-batch gives them: to the significant digits
+// that are right (report::spread), so that the two hold the same numbers.
+template <std::size_t n>
+std::array<double, n> asprinted(const std::array<double, n>& values) {
+  std::array<double, n> out{};
+  for (std::size_t k = 0; k < n; ++k) {
+    const std::string text = report::spread(values[k]);
+    out[k] = std::numeric_limits<double>::quiet_NaN();
+    std::from_chars(text.data(), text.data() + text.size(), out[k]);
+  }
+  return out;
+}
+
+// An array made when first asked for, then the same one each time.
+template <class Make>
+const py::object& cached(py::object& slot, Make make) {
+  if (!slot) slot = make();
+  return slot;
+}
+
+// One experiment as the model left it: the window's averages, each run's ending, and what
+// the runs give.
 struct Experiment {
   std::uint16_t seed = 0;
   int number = 0;
   model::Averages averages{};
   std::vector<model::RunRecord> runs;
-  report::Intervals intervals{};
+  report::RunFigures figures{};
   std::shared_ptr<const report::Settings> settings;
-  py::object averagesarray, screentuple, deviationarray, halfwidtharray, runsarray;
+  py::object meanarray, screenarray, showntuple, deviationarray, halfwidtharray, runsarray;
 
-  const py::object& averagesofruns() {
-    if (!averagesarray) averagesarray = frozen<float>({7}, report::valuesof(averages).data());
-    return averagesarray;
+  const py::object& means() {
+    return cached(meanarray, [&] { return frozen<double>({7}, figures.mean.data()); });
   }
   const py::object& screen() {
-    if (!screentuple) {
+    return cached(screenarray, [&] { return frozen<float>({7}, report::valuesof(averages).data()); });
+  }
+  const py::object& shown() {
+    return cached(showntuple, [&] {
       py::tuple t(7);
       const auto values = report::valuesof(averages);
       for (std::size_t k = 0; k < 7; ++k) t[k] = report::screen(values[k]);
-      screentuple = t;
-    }
-    return screentuple;
+      return py::object(t);
+    });
   }
   const py::object& deviation() {
-    if (!deviationarray) deviationarray = frozen<double>({7}, intervals.deviation.data());
-    return deviationarray;
+    return cached(deviationarray, [&] { return frozen<double>({7}, asprinted(figures.deviation).data()); });
   }
   const py::object& halfwidth() {
-    if (!halfwidtharray) halfwidtharray = frozen<double>({7}, intervals.halfwidth.data());
-    return halfwidtharray;
+    return cached(halfwidtharray, [&] { return frozen<double>({7}, asprinted(figures.halfwidth).data()); });
   }
   const py::object& runsofexperiment() {
-    if (!runsarray) {
+    return cached(runsarray, [&] {
       std::vector<std::int32_t> values;
       values.reserve(runs.size() * 8);
       for (const model::RunRecord& r : runs) {
         values.push_back(r.interarrival);
         values.insert(values.end(), r.counts.begin(), r.counts.end());
       }
-      runsarray = frozen<std::int32_t>({static_cast<py::ssize_t>(runs.size()), 8}, values.data());
-    }
-    return runsarray;
+      return frozen<std::int32_t>({static_cast<py::ssize_t>(runs.size()), 8}, values.data());
+    });
   }
   std::string text() const {
     const report::Document table(*settings);
@@ -157,7 +180,7 @@ struct Experiment {
 void run(Experiment& e, const model::Parameters& p, double confidence) {
   model::runexperiment(p, model::meanof4, e.runs);
   e.averages = model::averages;
-  e.intervals = report::intervalsof(e.runs, confidence);
+  e.figures = report::figuresof(e.runs, confidence);
 }
 
 std::shared_ptr<const report::Settings> settingsof(const batch::Options& o) {
@@ -197,14 +220,14 @@ std::vector<Experiment> experiments(const std::vector<std::string>& args, bool l
 struct Sweep {
   std::vector<std::int32_t> seeds, numbers;
   std::vector<model::Averages> averages;
-  std::vector<report::Intervals> intervals;
+  std::vector<report::RunFigures> figures;
   std::shared_ptr<const report::Settings> settings;
   unsigned threads = 0;
 
   std::size_t size() const { return averages.size(); }
   report::Summary summary() const {
-    report::Summary s;
-    for (const model::Averages& a : averages) s.add(a);
+    report::Summary s(settings->parameters.runs, figures.size());
+    for (const report::RunFigures& f : figures) s.add(f.sum);
     return s;
   }
 };
@@ -221,10 +244,9 @@ Sweep sweep(const std::vector<std::string>& args) {
   out.seeds.resize(n);
   out.numbers.resize(n);
   out.averages.resize(n);
-  out.intervals.resize(n);
-  const unsigned processors = std::max(1u, std::thread::hardware_concurrency());
+  out.figures.resize(n);
   out.threads = static_cast<unsigned>(
-      std::min<std::size_t>(o.jobs ? o.jobs : processors, seeds.size()));
+      std::min<std::size_t>(o.jobs ? o.jobs : platform::processorsavailable(), seeds.size()));
 
   std::atomic<std::size_t> next = 0;
   std::atomic<bool> stop = false;
@@ -245,7 +267,7 @@ Sweep sweep(const std::vector<std::string>& args) {
           out.seeds[row] = seeds[i];
           out.numbers[row] = static_cast<std::int32_t>(j + 1);
           out.averages[row] = model::averages;
-          out.intervals[row] = report::intervalsof(records, confidence);
+          out.figures[row] = report::figuresof(records, confidence);
         }
       }
     } catch (...) {
@@ -317,17 +339,22 @@ PYBIND11_MODULE(_linesim, m) {
       .def_readonly("seed", &Experiment::seed, "The seed of the random sequence.")
       .def_readonly("number", &Experiment::number,
                     "Which experiment of the seed it is: 1 for the first results screen.")
-      .def_property_readonly("averages", &Experiment::averagesofruns,
-                             "The seven averages over the runs, the results screen's numbers "
-                             "(float32, as the model keeps them).")
+      .def_property_readonly("averages", &Experiment::means,
+                             "The seven averages over the runs: each count's exact mean, "
+                             "rounded once.")
       .def_property_readonly("screen", &Experiment::screen,
+                             "The seven averages as the results screen has them: the window's "
+                             "single-precision numbers (float32).")
+      .def_property_readonly("shown", &Experiment::shown,
                              "The seven averages as the results screen writes them, such as "
                              "'91.7'.")
       .def_property_readonly("deviation", &Experiment::deviation,
-                             "The standard deviation of each count over the runs (n - 1).")
+                             "The standard deviation of each count over the runs (n - 1), to "
+                             "the ten significant digits that are right, as linesim-batch "
+                             "gives it.")
       .def_property_readonly("halfwidth", &Experiment::halfwidth,
                              "The half-width of each average's Student-t interval at the "
-                             "confidence asked for.")
+                             "confidence asked for, to ten significant digits.")
       .def_property_readonly("runs", &Experiment::runsofexperiment,
                              "Each run's ending, one row a run: the arrival interval drawn "
                              "for it, then its seven counts.")
@@ -362,23 +389,32 @@ PYBIND11_MODULE(_linesim, m) {
                              "Each row's experiment of its seed: 1, 2, ...")
       .def_property_readonly("averages",
                              [](const Sweep& s) {
+                               return rows<double>(s.figures, [](const report::RunFigures& f) {
+                                 return f.mean;
+                               });
+                             },
+                             "The seven averages of each experiment (exact means), one row "
+                             "each.")
+      .def_property_readonly("screen",
+                             [](const Sweep& s) {
                                return rows<float>(s.averages, [](const model::Averages& a) {
                                  return report::valuesof(a);
                                });
                              },
-                             "The seven averages of each experiment, one row each (float32).")
+                             "The seven averages of each experiment as the results screen has "
+                             "them (float32), one row each.")
       .def_property_readonly("deviation",
                              [](const Sweep& s) {
-                               return rows<double>(s.intervals, [](const report::Intervals& i) {
-                                 return i.deviation;
+                               return rows<double>(s.figures, [](const report::RunFigures& f) {
+                                 return asprinted(f.deviation);
                                });
                              },
                              "The standard deviation over the runs of each count, one row an "
                              "experiment.")
       .def_property_readonly("halfwidth",
                              [](const Sweep& s) {
-                               return rows<double>(s.intervals, [](const report::Intervals& i) {
-                                 return i.halfwidth;
+                               return rows<double>(s.figures, [](const report::RunFigures& f) {
+                                 return asprinted(f.halfwidth);
                                });
                              },
                              "The Student-t half-width of each average, one row an experiment.")
@@ -387,7 +423,7 @@ PYBIND11_MODULE(_linesim, m) {
                                const report::Summary::Figures f = s.summary().figures();
                                py::dict d;
                                d["mean"] = column(f.mean);
-                               d["deviation"] = column(f.deviation);
+                               d["deviation"] = column(asprinted(f.deviation));
                                d["least"] = column(f.least);
                                d["quartile 1"] = column(f.lower);
                                d["median"] = column(f.median);
@@ -407,7 +443,7 @@ PYBIND11_MODULE(_linesim, m) {
       .def("__str__",
            [](const Sweep& s) {
              const report::Summary summary = s.summary();
-             return lines(report::Document(*s.settings).end(&summary));
+             return lines(report::Document(*s.settings).end(&summary, true));
            })
       .def("__repr__", [](const Sweep& s) {
         return "<linesim.Sweep of " + std::to_string(s.size()) + " experiments>";

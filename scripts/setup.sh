@@ -9,28 +9,31 @@
 set -euo pipefail
 purpose="${1:-test}"
 
-# The compiler and the build tools; SDL and libpng for the window and its pictures.
-run=(cmake g++ make pkg-config libsdl2-dev libpng-dev)
+# The compiler and the build tools; SDL and libpng for the window and its pictures;
+# Boost.Math's headers for the Student-t quantile (every build, the page's and Windows' too).
+run=(cmake g++ make pkg-config libsdl2-dev libpng-dev libboost-math-dev)
 # Debian's Emscripten brings its own node and Python, which serves the page; the page's
 # icons are painted by a native build of the icon painter, hence the desktop set.
 web=("${run[@]}" emscripten python3)
 # The cross compiler, the installer maker and Wine; the build tools that run while it builds
 # (the font generator, the icon painter) are a native build of the same sources, hence the
-# desktop set. The build's own tests are configured too: GoogleTest's sources, and for
-# --test the X server and tools that the program's end-to-end cases drive.
+# desktop set. The build's own tests are configured too: GoogleTest's sources, the JSON
+# parser, and for --test the X server and tools that the program's end-to-end cases drive.
 windows=("${run[@]}" g++-mingw-w64-x86-64-posix nsis wine64 wine python3
-         googletest xvfb xdotool x11-apps)
+         googletest nlohmann-json3-dev xvfb xdotool x11-apps)
 # The Python module: pybind11 and the system's Python with its headers, NumPy for the
-# results, and what pip builds and installs with, offline, into a venv.
+# results, Boost.Math's headers for the report layer, and what pip builds and installs with,
+# offline, into a venv.
 python=(cmake g++ make python3 python3-dev python3-venv python3-pip python3-setuptools
-        python3-wheel pybind11-dev python3-pybind11 python3-numpy)
-# The whole suite: the above, the unit test and benchmark libraries, the fuzzers' clang, the
-# package checks, the browsers for the page's tests, and for the module's tests pytest,
-# pandas, the notebook's Matplotlib and kernel, and SimPy for the benchmark's reference model.
+        python3-wheel pybind11-dev python3-pybind11 python3-numpy libboost-math-dev)
+# The whole suite: the above, the unit test and benchmark libraries, the JSON parser the
+# tests read documents with, the fuzzers' clang, the package checks, the browsers for the
+# page's tests, and for the module's tests pytest, pandas, the notebook's Matplotlib and
+# kernel, and SimPy for the benchmark's reference model.
 test=("${run[@]}" "${web[@]}" "${windows[@]}" "${python[@]}"
       python3-pytest python3-pandas python3-matplotlib python3-nbclient python3-nbformat
       python3-ipykernel python3-simpy
-      libgtest-dev libgmock-dev libbenchmark-dev
+      libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev
       python3 xvfb xdotool x11-apps faketime
       dpkg-dev desktop-file-utils file
       clang-14 libclang-rt-14-dev

@@ -101,9 +101,10 @@ def experiment(seed=None, number=1, *, runs=100, minutes=6000, arrival=(20, 5), 
       confidence  level of the Student-t intervals, between 0 and 1
     Every drawn time must be at least a minute (M - H >= 1, M + H <= 32766).
 
-    Returns an Experiment: .averages, .screen, .deviation, .halfwidth (seven values each),
-    .runs (one row a run: its interval, then its seven counts), .to_frame(). print() shows
-    the seven averages with their deviations and half-widths, as linesim-batch does.
+    Returns an Experiment: .averages (the exact means), .screen (the window's float32
+    numbers), .shown (as the screen writes them), .deviation, .halfwidth (seven values
+    each), .runs (one row a run: its interval, then its seven counts), .to_frame(). print()
+    shows them as linesim-batch does.
     """
     args = _seedarguments(seed) + ["--experiments", _text(number)]
     args += _arguments(runs, minutes, arrival, machine1, machine2, machine3, machine4, confidence)
@@ -133,8 +134,8 @@ def sweep(seeds, experiments=1, *, threads=None, runs=100, minutes=6000, arrival
     any number of threads. The figures are those of experiment().
 
     Returns a Sweep: one row an experiment, in the order of the seeds given, with .seeds,
-    .numbers, .averages, .deviation, .halfwidth, the summary over them (.summary, and
-    print()) as linesim-batch --seeds gives it, and .to_frame().
+    .numbers, .averages, .screen, .deviation, .halfwidth, the summary over them (.summary,
+    and print()) as linesim-batch --seeds gives it, and .to_frame().
     """
     args = ["--seeds", _seedtext(seeds), "--experiments", _text(experiments)]
     if threads is not None:
@@ -153,22 +154,22 @@ def _pandas():
 
 def _experimentframe(self, runs=False):
     """The experiment as a pandas DataFrame: a row for each of the seven counts (NAMES) with
-    its average, screen, deviation and halfwidth; with runs=True, a row for each run with
-    its interarrival and seven counts instead."""
+    its average, screen, shown, deviation and halfwidth; with runs=True, a row for each run
+    with its interarrival and seven counts instead."""
     pandas = _pandas()
     if runs:
         index = pandas.RangeIndex(1, len(self.runs) + 1, name="run")
         return pandas.DataFrame(self.runs, columns=["interarrival", *NAMES], index=index)
-    return pandas.DataFrame({"average": self.averages, "screen": self.screen,
+    return pandas.DataFrame({"average": self.averages, "screen": self.screen, "shown": self.shown,
                              "deviation": self.deviation, "halfwidth": self.halfwidth},
                             index=pandas.Index(NAMES, name="count"))
 
 
 def _sweepframe(self, values="averages"):
     """The sweep as a pandas DataFrame: a row an experiment, its seed and number, then the
-    seven averages (or, with values="deviation" or "halfwidth", those)."""
-    if values not in ("averages", "deviation", "halfwidth"):
-        raise ValueError(f"values {values!r}: give 'averages', 'deviation' or 'halfwidth'")
+    seven averages (or, with values="screen", "deviation" or "halfwidth", those)."""
+    if values not in ("averages", "screen", "deviation", "halfwidth"):
+        raise ValueError(f"values {values!r}: give 'averages', 'screen', 'deviation' or 'halfwidth'")
     pandas = _pandas()
     frame = pandas.DataFrame(getattr(self, values), columns=list(NAMES))
     frame.insert(0, "experiment", self.numbers)

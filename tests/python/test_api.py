@@ -31,6 +31,7 @@ REFUSED = {
     "no experiments": ("experiments", {"count": 0}, ["--experiments", "0"]),
     "range backwards": ("sweep", {"seeds": "9-3"}, ["--seeds", "9-3"]),
     "no seeds": ("sweep", {"seeds": []}, ["--seeds", ""]),
+    "a seed twice": ("sweep", {"seeds": [3, 1, 2, 2]}, ["--seeds", "3,1-2,2"]),
     "no threads": ("sweep", {"seeds": 1, "threads": 0}, ["--seeds", "1", "--jobs", "0"]),
     "too many threads": ("sweep", {"seeds": 1, "threads": 1025}, ["--seeds", "1", "--jobs", "1025"]),
     "no experiments of each seed": ("sweep", {"seeds": 1, "experiments": 0},
@@ -52,19 +53,23 @@ def test_bad_arguments_are_refused_with_the_batch_programs_message(case):
 def test_an_experiment_holds_its_runs_and_their_figures():
     e = linesim.experiment(seed=777, runs=40)
     assert e.runs.shape == (40, 8) and e.averages.shape == e.deviation.shape == (7,)
-    assert e.averages.dtype == np.float32 and e.halfwidth.dtype == np.float64
+    assert e.averages.dtype == np.float64 and e.screen.dtype == np.float32
     counts = e.runs[:, 1:]
-    # Each average is its own column's: the model's float32 sum of whole counts over the runs.
-    assert np.array_equal(e.averages, (counts.sum(axis=0) / 40).astype(np.float32))
-    assert np.allclose(e.deviation, counts.std(axis=0, ddof=1), rtol=1e-12, atol=0)
+    # Each average is its own column's: the exact mean of its whole counts, rounded once;
+    # the window's is the same sum in single precision over the runs.
+    assert np.array_equal(e.averages, counts.sum(axis=0) / 40)
+    assert np.array_equal(e.screen, (counts.sum(axis=0) / 40).astype(np.float32))
+    # To ten significant digits, the digits that are right.
+    assert np.allclose(e.deviation, counts.std(axis=0, ddof=1), rtol=1e-9, atol=0)
     # Student's t for 39 degrees of freedom at 97.5 %, over the root of the runs.
-    assert np.allclose(e.halfwidth, e.deviation * 2.0226909117347285 / np.sqrt(40), rtol=1e-8, atol=0)
+    assert np.allclose(e.halfwidth, counts.std(axis=0, ddof=1) * 2.022690920036762 / np.sqrt(40),
+                       rtol=1e-9, atol=0)
     assert set(e.runs[:, 0]) <= set(range(15, 26))  # the interval drawn for each run
-    assert e.screen == tuple(f"{v:.1f}" for v in e.averages)
+    assert e.shown == tuple(f"{v:.1f}" for v in e.screen)
     assert e.figures == {"runs": 40, "minutes": 6000, "arrival": (20, 5), "machine1": 60,
                          "machine2": 30, "machine3": (60, 2), "machine4": (60, 8),
                          "confidence": 0.95}
-    for name in ("averages", "deviation", "halfwidth", "runs"):
+    for name in ("averages", "screen", "deviation", "halfwidth", "runs"):
         with pytest.raises(ValueError):
             getattr(e, name)[0] = 0  # results are read-only
         assert getattr(e, name) is getattr(e, name)
@@ -91,7 +96,7 @@ def test_no_seed_takes_the_clocks():
 @pytest.mark.parametrize("seeds, expected", [
     (range(5, 9), [5, 6, 7, 8]),
     (range(0, 10, 3), [0, 3, 6, 9]),
-    ([3, 1, 2, 2, 3, 4], [3, 1, 2, 2, 3, 4]),
+    ([3, 1, 2, 4, 5, 0], [3, 1, 2, 4, 5, 0]),
     (7, [7]),
     (np.arange(65533, 65536), [65533, 65534, 65535]),
     ((s * s for s in range(4)), [0, 1, 4, 9]),
@@ -112,20 +117,20 @@ def test_results_as_pandas_frames():
     e = linesim.experiment(seed=12345, runs=20)
     frame = e.to_frame()
     assert list(frame.index) == list(linesim.NAMES)
-    assert list(frame.columns) == ["average", "screen", "deviation", "halfwidth"]
+    assert list(frame.columns) == ["average", "screen", "shown", "deviation", "halfwidth"]
     assert np.array_equal(frame["average"].to_numpy(), e.averages)
-    assert frame.loc["machine 4 queue", "screen"] == e.screen[3]
+    assert frame.loc["machine 4 queue", "shown"] == e.shown[3]
     runs = e.to_frame(runs=True)
     assert list(runs.columns) == ["interarrival", *linesim.NAMES]
     assert runs.index[0] == 1 and np.array_equal(runs.to_numpy(), e.runs)
     s = linesim.sweep([4, 2], 2, runs=5)
-    for values in ("averages", "halfwidth"):
+    for values in ("averages", "screen", "halfwidth"):
         sf = s.to_frame(values)
         assert list(sf.columns) == ["seed", "experiment", *linesim.NAMES]
         assert sf["seed"].tolist() == [4, 4, 2, 2] and sf["experiment"].tolist() == [1, 2, 1, 2]
         assert np.array_equal(sf[list(linesim.NAMES)].to_numpy(), getattr(s, values), equal_nan=True)
     with pytest.raises(ValueError):
-        s.to_frame("screen")
+        s.to_frame("shown")
     assert isinstance(frame, pandas.DataFrame)
 
 

@@ -1,5 +1,7 @@
 """The module's numbers are linesim-batch's for the same options, value by value."""
 
+import os
+
 import numpy as np
 import pytest
 
@@ -30,7 +32,8 @@ FIGURES = {
 def check(e, b, figures):
     assert (e.seed, e.number) == (b["seed"], b["experiment"])
     same(e.averages, b["averages"])
-    assert list(e.screen) == b["screen"]
+    same(e.screen, b["screen"])
+    assert list(e.shown) == b["shown"]
     same(e.deviation, b["deviation"])
     same(e.halfwidth, b["halfwidth"])
     expected = [[r["interarrival"], *r["counts"]] for r in b["runs"]]
@@ -54,13 +57,13 @@ def test_experiments_of_a_seed_are_the_batch_programs(case):
 @pytest.mark.parametrize("case", FIGURES, ids=list(FIGURES))
 def test_sweeps_are_the_batch_programs(case):
     keywords, options = FIGURES[case]
-    seeds = "0-40,65535,7,7"
+    seeds = "41-60,65535,0-7"
     doc = batchjson("--seeds", seeds, "--experiments", "2", "--jobs", "3", *options)
     s = linesim.sweep(seeds, 2, threads=5, **keywords)
     rows = doc["experiments"]
     assert s.seeds.tolist() == [b["seed"] for b in rows]
     assert s.numbers.tolist() == [b["experiment"] for b in rows]
-    for name in ("averages", "deviation", "halfwidth"):
+    for name in ("averages", "screen", "deviation", "halfwidth"):
         same(getattr(s, name), [b[name] for b in rows])
     summary = doc["summary"]
     assert summary["experiments"] == len(s)
@@ -79,9 +82,14 @@ def test_print_shows_the_batch_programs_table():
     assert str(linesim.sweep(range(1, 31))) == summary[summary.index("summary of 30"):].rstrip("\n")
 
 
+def test_a_sweep_runs_on_every_processor_it_may_use():
+    assert linesim.sweep(range(100), runs=2).threads == min(100, len(os.sched_getaffinity(0)))
+    assert linesim.sweep(range(3), runs=2, threads=8).threads == 3
+
+
 def test_the_numbers_do_not_depend_on_the_threads():
     one = linesim.sweep(range(300), 2, threads=1, runs=20)
     for threads in (2, 7, None):
         other = linesim.sweep(range(300), 2, threads=threads, runs=20)
-        for name in ("seeds", "numbers", "averages", "deviation", "halfwidth"):
+        for name in ("seeds", "numbers", "averages", "screen", "deviation", "halfwidth"):
             assert np.array_equal(getattr(one, name), getattr(other, name), equal_nan=True), name

@@ -8,14 +8,17 @@ import sys
 
 from conftest import SOURCE, runbatch
 
-# What the module is built from: nothing of the graphics, the screens or the displays.
-FOLDERS = ["model", "report", "batch", "python"]
+# What the module is built from: nothing of the graphics, the screens or the displays; of
+# the platform only the text programs' host.
+FOLDERS = ["cmake", "model", "report", "platform/posix", "batch", "python"]
+FILES = ["CMakeLists.txt", "platform/standardstreams.h", "platform/textprogram.h"]
 
 
 def test_pip_installs_the_module_offline_into_a_venv(tmp_path):
     source = tmp_path / "linesim"
-    source.mkdir()
-    shutil.copy(os.path.join(SOURCE, "CMakeLists.txt"), source)
+    (source / "platform").mkdir(parents=True)
+    for name in FILES:
+        shutil.copy(os.path.join(SOURCE, name), source / name)
     for folder in FOLDERS:
         shutil.copytree(os.path.join(SOURCE, folder), source / folder,
                         ignore=shutil.ignore_patterns("build", "*.egg-info", "__pycache__"))

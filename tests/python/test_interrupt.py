@@ -38,7 +38,7 @@ try:
         linesim.experiments(1, 1000, **figures)
 except KeyboardInterrupt:
     print("interrupted", flush=True)
-    print("after", linesim.experiment(12345).screen[3], flush=True)
+    print("after", linesim.experiment(12345).shown[3], flush=True)
 """
 
 
