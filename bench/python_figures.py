@@ -39,7 +39,7 @@ def wall(call):
 
 
 def batch_figures(linesim, batch, rounds, count):
-    """Per experiment, median of the rounds, each round the module then linesim-batch."""
+    """Per experiment, median of the rounds, in each round the module and linesim-batch."""
     def program(*args):
         with open(os.devnull, "w") as null:
             subprocess.run([batch, "--jobs", "1", *args], stdout=null, check=True)
@@ -54,9 +54,10 @@ def batch_figures(linesim, batch, rounds, count):
     ]
     for name, module, yardstick in cases:
         ours, theirs = [], []
-        for _ in range(rounds):
-            ours.append(wall(module)[0] / count)
-            theirs.append(wall(yardstick)[0] / count)
+        for r in range(rounds):
+            # Each goes first in every other round, so that neither has the quieter turn.
+            for call, times in ((module, ours), (yardstick, theirs))[::1 if r % 2 == 0 else -1]:
+                times.append(wall(call)[0] / count)
         a, b = statistics.median(ours), statistics.median(theirs)
         print(f"{name}: module {a * 1e3:.3f} ms, linesim-batch {b * 1e3:.3f} ms per experiment: "
               f"{a / b:.2f} x (goal <= 1.1); {load()}", flush=True)
@@ -73,7 +74,7 @@ def simpy_figures(linesim, rounds, seed=12345):
         simpy.append(seconds)
         seconds, e = wall(lambda: linesim.experiment(seed))
         module.append(seconds)
-        same = same and runs == e.runs[:, 1:].tolist() and averages == e.averages.tolist()
+        same = same and runs == e.runs[:, 1:].tolist() and averages == e.screen.tolist()
     a, b = statistics.median(simpy), statistics.median(module)
     print(f"seed {seed}'s experiment: SimPy {a * 1e3:.1f} ms, module {b * 1e3:.3f} ms: the module "
           f"{a / b:.0f} x faster; every run's counts {'the same' if same else 'DIFFERENT'}; {load()}",
