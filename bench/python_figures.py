@@ -20,6 +20,7 @@ which has the python3-* packages the module's build serves: /usr/bin/python3.
 
 import argparse
 import os
+import resource
 import statistics
 import subprocess
 import sys
@@ -36,6 +37,19 @@ def wall(call):
     start = time.perf_counter()
     result = call()
     return time.perf_counter() - start, result
+
+
+def processor(call):
+    """The processor time a call takes, in this process and in the programs it ran, and its
+    wall time: on a shared machine the first is what the work cost, the second what it took."""
+    def used():
+        own = resource.getrusage(resource.RUSAGE_SELF)
+        children = resource.getrusage(resource.RUSAGE_CHILDREN)
+        return own.ru_utime + own.ru_stime + children.ru_utime + children.ru_stime
+
+    start, begun = used(), time.perf_counter()
+    call()
+    return used() - start, time.perf_counter() - begun
 
 
 def batch_figures(linesim, batch, rounds, count):
@@ -57,10 +71,12 @@ def batch_figures(linesim, batch, rounds, count):
         for r in range(rounds):
             # Each goes first in every other round, so that neither has the quieter turn.
             for call, times in ((module, ours), (yardstick, theirs))[::1 if r % 2 == 0 else -1]:
-                times.append(wall(call)[0] / count)
-        a, b = statistics.median(ours), statistics.median(theirs)
-        print(f"{name}: module {a * 1e3:.3f} ms, linesim-batch {b * 1e3:.3f} ms per experiment: "
-              f"{a / b:.2f} x (goal <= 1.1); {load()}", flush=True)
+                times.append([t / count for t in processor(call)])
+        (a, aw), (b, bw) = ([statistics.median(t[i] for t in times) for i in (0, 1)]
+                            for times in (ours, theirs))
+        print(f"{name}: processor time per experiment, module {a * 1e3:.3f} ms, linesim-batch "
+              f"{b * 1e3:.3f} ms: {a / b:.2f} x (goal <= 1.1); wall {aw * 1e3:.3f} / {bw * 1e3:.3f} ms; "
+              f"{load()}", flush=True)
 
 
 def simpy_figures(linesim, rounds, seed=12345):
