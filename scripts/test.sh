@@ -33,6 +33,13 @@ browser=0
 echo "== tests"
 ctest --preset default -j"$jobs"
 
+# Each GoogleTest program once more, whole, its tests in a shuffled order: a test that leans
+# on what another left behind fails here. The seed is printed; LINESIM_SHUFFLE_SEED=N gives
+# the same order again.
+seed="${LINESIM_SHUFFLE_SEED:-$(( (RANDOM * 32768 + RANDOM) % 99999 + 1 ))}"
+echo "== tests in a shuffled order, seed $seed (LINESIM_SHUFFLE_SEED=$seed repeats it)"
+GTEST_RANDOM_SEED="$seed" ctest --preset shuffled -j"$jobs"
+
 # The unit tests built for the browser (Emscripten) and run under node through CTest, in a
 # build tree of their own so that the page's build-web is left alone: those of the model,
 # platform, device, screen and control layers, caught exits and pictures included, all but

@@ -182,6 +182,7 @@ bool SdlDisplay::open(const char* title) {
     initialised_ = true;
   }
   gone_ = false;
+  quit_ = false;
   stale_ = true;
   covering_ = false;
   surface_ = nullptr;
@@ -471,18 +472,18 @@ void SdlDisplay::restoretitle() {
 
 void SdlDisplay::lostwindow() {
   gone_ = true;
-  requestquit();
+  quit_ = true;
 }
 
 bool SdlDisplay::handle(const SDL_Event& event) {
   switch (event.type) {
     case SDL_QUIT:
-      requestquit();
+      quit_ = true;
       return false;
     case SDL_WINDOWEVENT:
       switch (event.window.event) {
         case SDL_WINDOWEVENT_CLOSE:
-          requestquit();
+          quit_ = true;
           return false;
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SHOWN:
@@ -560,11 +561,13 @@ void SdlDisplay::pumpevents(int timeout_ms) {
   // The keys read since the last present left the screen as it was.
   if (timeout_ms != 0) tracekeys(false);
   SDL_Event event;
-  bool gotkey = false;
   // Everything that is waiting, however much: keys typed while the program computed.
-  while (SDL_PollEvent(&event)) gotkey |= handle(event);
-  while (!gotkey && timeout_ms != 0) {
-    if (windowgone()) lostwindow();
+  bool gotkey = drain();
+  while (!gotkey && !quit_ && timeout_ms != 0) {
+    if (windowgone()) {
+      lostwindow();
+      break;
+    }
     int wait = idlewait_ms;
     if (timeout_ms > 0) {
       const steadyclock::duration left = end - steadyclock::now();
@@ -581,10 +584,22 @@ void SdlDisplay::pumpevents(int timeout_ms) {
     restoretitle();
     if (!got) continue;
     gotkey |= handle(event);
-    while (SDL_PollEvent(&event)) gotkey |= handle(event);
+    gotkey |= drain();
   }
   restoretitle();
   if (windowgone()) lostwindow();
+  if (quit_) {
+    quit_ = false;
+    requestquit();
+  }
+}
+
+bool SdlDisplay::drain() {
+  SDL_Event event;
+  bool gotkey = false;
+  while (SDL_PollEvent(&event))
+    if (!quit_) gotkey |= handle(event);
+  return gotkey;
 }
 
 }  // namespace platform
