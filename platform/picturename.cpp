@@ -45,4 +45,10 @@ std::string picturetitle(const SavedPicture& saved) {
   return "linesim — saved " + std::string(utf8.begin(), utf8.end());
 }
 
+std::string reportpicture(const SavedPicture& saved) {
+  if (!saved.ok)
+    std::fprintf(stderr, "linesim: the screen picture was not saved: %s\n", saved.error.c_str());
+  return picturetitle(saved);
+}
+
 }  // namespace platform

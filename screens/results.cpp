@@ -6,7 +6,7 @@
 #include "control/keyboard.h"
 #include "gfx/describe.h"
 #include "gfx/graphics.h"
-#include "gfx/hotspots.h"
+#include "platform/hotspots.h"
 #include "gfx/panels.h"
 #include "gfx/startup.h"
 #include "model/productionline.h"
@@ -74,7 +74,7 @@ std::array<KeyHint, 3> keyhints() {
   }};
 }
 
-gfx::Hotspot KeyHint::hotspot() const { return {x, y, x + w - 1, y + h - 1, {key, 0}}; }
+platform::Hotspot KeyHint::hotspot() const { return {x, y, x + w - 1, y + h - 1, {key, 0}}; }
 
 std::string KeyHint::text() const {
   return platform::cp866toutf8(line1) + " " + platform::cp866toutf8(line2);
@@ -84,7 +84,7 @@ const std::string& resultstext() { return averagestext; }
 
 void sayresults(const std::vector<KeyHint>& hints, const std::string& more) {
   std::string text = averagestext;
-  std::vector<gfx::Hotspot> table;
+  std::vector<platform::Hotspot> table;
   for (const KeyHint& k : hints) {
     text += k.text() + '\n';
     table.push_back(k.hotspot());
@@ -92,7 +92,7 @@ void sayresults(const std::vector<KeyHint>& hints, const std::string& more) {
   text += more;
   if (!text.empty() && text.back() == '\n') text.pop_back();
   gfx::describe(text);
-  gfx::sethotspots(std::move(table));
+  platform::sethotspots(std::move(table));
 }
 
 void machinebox(int x, int y, int fill, const char* label, int labelcolour, const char* count,

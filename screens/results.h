@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "gfx/hotspots.h"
+#include "platform/hotspots.h"
 
 namespace screens {
 
@@ -24,7 +24,7 @@ struct KeyHint {
   const char* line2;
   int colour;
   int key;
-  gfx::Hotspot hotspot() const;
+  platform::Hotspot hotspot() const;
   std::string text() const;  // both lines as one, UTF-8
 };
 // Left to right, top to bottom: the next experiment, the exit, the charts.

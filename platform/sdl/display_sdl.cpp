@@ -456,11 +456,8 @@ void SdlDisplay::togglefullscreen() {
 }
 
 void SdlDisplay::savepicture() {
-  const SavedPicture saved = savescreenshot(framebuffer);
-  if (!saved.ok)
-    std::fprintf(stderr, "linesim: the screen picture was not saved: %s\n", saved.error.c_str());
   // Where the user looks: the window's title says what became of the picture.
-  SDL_SetWindowTitle(window_, picturetitle(saved).c_str());
+  SDL_SetWindowTitle(window_, reportpicture(savescreenshot(framebuffer)).c_str());
   pictureuntil_ = steadyclock::now() + std::chrono::milliseconds(picturetitle_ms);
 }
 
@@ -547,10 +544,8 @@ bool SdlDisplay::handle(const SDL_Event& event) {
 
 bool SdlDisplay::press(int windowx, int windowy) {
   if (surface_ == nullptr) return false;
-  int x = 0, y = 0;
-  if (!screenpixel(placescreen(surface_->w, surface_->h), windowx, windowy, x, y)) return false;
   if (tracekeys_) keydown_ = steadyclock::now();
-  if (!pointerpress(x, y)) return false;
+  if (!windowpress(surface_->w, surface_->h, windowx, windowy)) return false;
   keytaken();
   return true;
 }

@@ -428,10 +428,7 @@ LRESULT Win32Display::handle(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_LBUTTONDOWN: {
       RECT area;
       GetClientRect(hwnd_, &area);
-      int x = 0, y = 0;
-      if (screenpixel(placescreen(area.right, area.bottom), GET_X_LPARAM(lp), GET_Y_LPARAM(lp), x,
-                      y))
-        gotkey_ |= pointerpress(x, y);
+      gotkey_ |= windowpress(area.right, area.bottom, GET_X_LPARAM(lp), GET_Y_LPARAM(lp));
       return 0;
     }
     case WM_CHAR: {
@@ -457,11 +454,8 @@ LRESULT CALLBACK Win32Display::windowproc(HWND hwnd, UINT msg, WPARAM wp, LPARAM
 }
 
 void Win32Display::savepicture() {
-  const SavedPicture saved = savescreenshot();
-  if (!saved.ok)
-    std::fprintf(stderr, "linesim: the screen picture was not saved: %s\n", saved.error.c_str());
   // Where the user looks: the window's title says what became of the picture, for a while.
-  SetWindowTextW(hwnd_, widen(picturetitle(saved)).c_str());
+  SetWindowTextW(hwnd_, widen(reportpicture(savescreenshot())).c_str());
   SetTimer(hwnd_, picturetimer, picturetitle_ms, nullptr);
 }
 
