@@ -41,8 +41,10 @@ class Display {
   // What the screen now shows, in words (UTF-8), for those who cannot see it.
   virtual void describe(const std::string& utf8) { (void)utf8; }
 
-  // Called after each experiment of the window program with its record as JSON text, for
-  // a page that keeps a table of the experiments. Only such a display does anything.
+  // True for a display that keeps a table of the window program's experiments (the page):
+  // only for such a display is each experiment's record made, and handed to experimentdone()
+  // as JSON text.
+  virtual bool keepsexperiments() { return false; }
   virtual void experimentdone(const std::string& json) { (void)json; }
 };
 

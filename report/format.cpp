@@ -89,12 +89,8 @@ std::string exact(double value) {
   return std::isnan(value) ? "nan" : shortestdecimal(value);
 }
 
-std::string screen(float value) {
-  return fixed(static_cast<double>(value), 1);
-}
-
-std::array<float, 7> valuesof(const model::Averages& a) {
-  return {a.avgload1, a.avgload2, a.avgload3, a.avgload4, a.avgassembled, a.avgdone3, a.avgdone4};
+std::string tablespread(double value) {
+  return fixed(value, 3);
 }
 
 Intervals intervalsof(std::span<const model::RunRecord> runs, double confidence) {
@@ -186,8 +182,8 @@ std::string Document::experiment(const Experiment& e, bool first) const {
              padleft("half-width", 12) + "\n";
       for (std::size_t k = 0; k < 7; ++k)
         text += padright(countnames[k], namewidth) + padright(exact(averages[k]), 14) +
-                padright(screen(averages[k]), 8) + padleft(fixed(intervals.deviation[k], 3), 11) +
-                padleft(fixed(intervals.halfwidth[k], 3), 12) + "\n";
+                padright(screen(averages[k]), 8) + padleft(tablespread(intervals.deviation[k]), 11) +
+                padleft(tablespread(intervals.halfwidth[k]), 12) + "\n";
       if (settings_.perrun) {
         static const char* const heads[] = {"run",     "interarrival", "queue 1", "queue 2",
                                             "queue 3", "queue 4",      "assembled", "by 3",
@@ -293,9 +289,12 @@ const std::string& ExperimentRecords::add(const model::Averages& a,
   const std::string rows = (first ? csv_.begin(std::to_string(seed_)) : std::string()) +
                            csv_.experiment({seed_, experiments_, a, runs}, first);
   const Intervals i = intervalsof(runs, 0.95);
-  record_ = "{\"experiment\":" + std::to_string(experiments_) + ",\"averages\":" +
-            jsonlist(valuesof(a), [](float v) { return exact(v); }) + ",\"halfwidths\":" +
-            jsonlist(i.halfwidth, jsonnumber) + ",\"csvrows\":";
+  auto text = [](const std::string& t) { return jsonstring(t); };
+  record_ = "{\"experiment\":" + std::to_string(experiments_);
+  if (first) record_ += ",\"names\":" + jsonlist(spokennames, text);
+  record_ += ",\"shown\":" + jsonlist(valuesof(a), [&](float v) { return text(screen(v)); }) +
+             ",\"halfwidths\":" + jsonlist(i.halfwidth, [&](double v) { return text(tablespread(v)); }) +
+             ",\"csvrows\":";
   record_ += jsonstring(rows);
   record_ += "}";
   return record_;

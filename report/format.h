@@ -11,20 +11,14 @@
 #include <vector>
 
 #include "model/productionline.h"
+#include "report/counts.h"
 
 namespace report {
 
-// The seven counts, in the order of model::Averages, as the results screen names them.
-inline constexpr std::array<const char*, 7> countnames = {
-    "machine 1 queue", "machine 2 queue", "machine 3 queue", "machine 4 queue",
-    "assembled",       "finished by 3",   "finished by 4"};
-
 std::string exact(float value);
 std::string exact(double value);  // NaN as "nan", for the caller to replace
-// "%.1f", as the results screen shows an average.
-std::string screen(float value);
-
-std::array<float, 7> valuesof(const model::Averages& a);
+// A deviation or a half-width as the table shows it: three decimals; "-" where there is none.
+std::string tablespread(double value);
 
 // The spread of each count over the runs of one experiment.
 struct Intervals {
@@ -79,9 +73,12 @@ class Document {
   Settings settings_;
 };
 
-// What a page's table of experiments is handed after each experiment of one seed: its number,
-// averages and 95 % half-widths, and the rows this experiment adds to the CSV with per-run rows
-// that linesim-batch --format csv --per-run prints for the seed (the header before the first
+// What a page's table of experiments is handed after each experiment of one seed, as JSON:
+// {"experiment":N,"names":[7],"shown":[7],"halfwidths":[7],"csvrows":"..."}. Its number; the
+// counts' spoken names (the first record only: the table's heads); the averages as the results
+// screen shows them and the 95 % half-widths as linesim-batch's table does, as text for the
+// page to show as it is; and the rows this experiment adds to the CSV with per-run rows that
+// linesim-batch --format csv --per-run prints for the seed (the header before the first
 // experiment's), for the page to append: a record that held the whole CSV so far would cost
 // each key more than the one before.
 class ExperimentRecords {

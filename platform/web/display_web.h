@@ -28,6 +28,7 @@ class WebDisplay : public Display {
   unsigned pausegrain() override;
   bool pollsleeps() override { return true; }
   void describe(const std::string& utf8) override;
+  bool keepsexperiments() override;
   void experimentdone(const std::string& json) override;
 
  private:

@@ -21,6 +21,7 @@
 #include "platform/console.h"
 #include "platform/display.h"
 #include "platform/display_memory.h"
+#include "tests/support/framerecorder.h"
 
 namespace {
 
@@ -173,9 +174,11 @@ TEST(BatchCommandLine, EachGivesItsStatusErrorLineAndOutput) {
 }
 
 // The Averages of the window program's first experiments for a seed: its own loop, keys that
-// each run one more experiment (none F1), then Alt-X.
+// each run one more experiment (none F1), then Alt-X. Its display keeps a table of the
+// experiments, as the page does.
 struct Finished {};
 std::vector<model::Averages> shown;
+testsupport::FrameRecorder page;
 
 // The experiment as the tests' seeded program runs it, and as the real program does (with its
 // record for the page): the same draws, the same averages.
@@ -198,6 +201,10 @@ std::vector<model::Averages> windowprogram(std::uint16_t seed, int experiments,
   platform::closedisplay();
   platform::clearkeys();
   platform::memorydisplay().reset();
+  page.keepframes = false;
+  page.keepexperiments = true;
+  page.lastrecord.clear();
+  platform::setdisplay(&page);
   const int keys[] = {13, 'a', 333, 32};
   for (int i = 0; i + 1 < experiments; ++i) platform::memorydisplay().typekey(keys[i % 4]);
   platform::memorydisplay().typekey(301);
@@ -210,6 +217,7 @@ std::vector<model::Averages> windowprogram(std::uint16_t seed, int experiments,
   }
   unsetenv(control::seedvariable);
   platform::closedisplay();
+  platform::setdisplay(nullptr);
   return shown;
 }
 
@@ -263,8 +271,9 @@ TEST(BatchNumbers, AreTheWindowProgramsAveragesAndTheRunsSumToThem) {
   }
 }
 
-// The record the window program hands its display after each experiment: the same numbers
-// and the same CSV as the batch program prints for that seed.
+// The record the window program hands a display that keeps a table after each experiment:
+// the same numbers, rounded the same way, and the same CSV as the batch program prints for
+// that seed.
 std::string jsonstring(const std::string& text) {
   std::string out = "\"";
   for (char c : text) {
@@ -281,25 +290,45 @@ TEST(ExperimentRecord, AfterEachExperimentIsWhatTheBatchProgramPrintsForTheSeed)
     for (int experiments : {1, 3}) {
       SCOPED_TRACE(testing::Message() << "seed " << seed << ", " << experiments << " experiments");
       windowprogram(seed, experiments);
-      const std::string record = platform::memorydisplay().lastexperiment();
-      const Ended e = runbatch({"--seed", std::to_string(seed), "--experiments",
-                                std::to_string(experiments), "--format", "csv", "--per-run"});
+      const std::string record = page.lastrecord;
+      const std::vector<std::string> common = {"--seed", std::to_string(seed), "--experiments",
+                                               std::to_string(experiments)};
+      std::vector<std::string> csvargs = common;
+      csvargs.insert(csvargs.end(), {"--format", "csv", "--per-run"});
+      const Ended e = runbatch(csvargs);
       ASSERT_EQ(e.status, 0);
-      // The last experiment's mean and half-width rows, and the CSV's lines it adds (the
-      // header before the first experiment's).
-      std::string averages, halfwidths, added;
+      // The last experiment's screen row, and the CSV's lines it adds (the header before the
+      // first experiment's).
+      std::string shownlist, added;
       for (const std::string& line : split(e.out, '\n')) {
         const auto row = split(line.substr(0, line.size() ? line.size() - 1 : 0), ',');
         if (!line.empty() && row[0] == "seed" && experiments == 1) added += line + "\n";
         if (row.size() != 11 || row[1] != std::to_string(experiments)) continue;
         added += line + "\n";
-        std::string list;
-        for (int i = 4; i < 11; ++i) list += (i > 4 ? "," : "") + row[i];
-        if (row[2] == "mean") averages = "[" + list + "]";
-        if (row[2] == "halfwidth(0.95)") halfwidths = "[" + list + "]";
+        if (row[2] == "screen")
+          for (int i = 4; i < 11; ++i) shownlist += std::string(i > 4 ? "," : "") + "\"" + row[i] + "\"";
       }
-      EXPECT_EQ(record, "{\"experiment\":" + std::to_string(experiments) + ",\"averages\":" + averages +
-                            ",\"halfwidths\":" + halfwidths + ",\"csvrows\":" + jsonstring(added) + "}");
+      // The half-widths as the batch program's table shows them: the last column of the
+      // experiment's seven rows.
+      const Ended table = runbatch(common);
+      ASSERT_EQ(table.status, 0);
+      const std::vector<std::string> lines = split(table.out, '\n');
+      std::string halfwidths;
+      for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (lines[i] != "seed " + std::to_string(seed) + ", experiment " + std::to_string(experiments))
+          continue;
+        for (std::size_t k = i + 2; k < i + 9 && k < lines.size(); ++k)
+          halfwidths += std::string(halfwidths.empty() ? "" : ",") + "\"" +
+                        lines[k].substr(lines[k].find_last_of(' ') + 1) + "\"";
+      }
+      const std::string names =
+          experiments == 1 ? ",\"names\":[\"станок 1, в очереди\",\"станок 2, в очереди\","
+                             "\"станок 3, в очереди\",\"станок 4, в очереди\",\"собрано изделий\","
+                             "\"обработано станком 3\",\"обработано станком 4\"]"
+                           : "";
+      EXPECT_EQ(record, "{\"experiment\":" + std::to_string(experiments) + names + ",\"shown\":[" +
+                            shownlist + "],\"halfwidths\":[" + halfwidths + "],\"csvrows\":" +
+                            jsonstring(added) + "}");
     }
   }
 }

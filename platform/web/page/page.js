@@ -5,7 +5,8 @@
 (function () {
   'use strict';
 
-  const status = { presents: 0, waiting: false, ended: false, exitstatus: null };
+  // keys: the codes the page gave the program, the latest 64, for tests of the page's path.
+  const status = { presents: 0, waiting: false, ended: false, exitstatus: null, keys: [] };
   window.linesimstatus = status;
 
   const canvas = document.getElementById('screen');
@@ -23,6 +24,8 @@
   const showkeys = document.getElementById('showkeys');
   const showtable = document.getElementById('showtable');
   const experiments = document.getElementById('experiments');
+  const table = document.getElementById('table');
+  const heads = document.getElementById('heads');
   const rows = document.getElementById('rows');
   const noexperiments = document.getElementById('noexperiments');
   const downloadcsv = document.getElementById('downloadcsv');
@@ -232,8 +235,9 @@
     describe: function (text) {
       pendingtext = text;
     },
-    // One experiment's record: {"experiment":N,"averages":[7],"halfwidths":[7],"csvrows":"..."},
-    // the rows it adds to the CSV (the header before the first experiment's).
+    // One experiment's record: {"experiment":N,"names":[7],"shown":[7],"halfwidths":[7],
+    // "csvrows":"..."}: the counts' names (in the first only), the averages and half-widths as
+    // text to show as they are, the rows it adds to the CSV (the header before the first's).
     experiment: function (json) {
       pendingrecords.push(json);
     },
@@ -339,8 +343,21 @@
 
   let csvtext = '';
 
+  // The heads of the counts' columns, from the program's own names.
+  function setheads(names) {
+    while (heads.children.length > 1) heads.lastChild.remove();
+    for (const name of names) {
+      const head = document.createElement('th');
+      head.scope = 'colgroup';
+      head.colSpan = 2;
+      head.textContent = String(name);
+      heads.appendChild(head);
+    }
+  }
+
   function addexperiment(record) {
-    const averages = record.averages || [];
+    if (Array.isArray(record.names)) setheads(record.names);
+    const shown = record.shown || [];
     const halfwidths = record.halfwidths || [];
     const row = document.createElement('tr');
     const number = document.createElement('th');
@@ -348,13 +365,14 @@
     number.textContent = String(record.experiment);
     row.appendChild(number);
     for (let i = 0; i < 7; ++i) {
-      for (const value of [averages[i], halfwidths[i]]) {
+      for (const value of [shown[i], halfwidths[i]]) {
         const cell = document.createElement('td');
-        cell.textContent = typeof value === 'number' ? value.toFixed(2) : '';
+        cell.textContent = typeof value === 'string' ? value : '';
         row.appendChild(cell);
       }
     }
     rows.appendChild(row);
+    table.hidden = false;
     noexperiments.hidden = true;
     if (typeof record.csvrows === 'string') {
       // A run of the program started again begins its CSV again.
@@ -410,6 +428,8 @@
     for (const code of codes) {
       if (!code) continue;
       keys.push(code);
+      status.keys.push(code);
+      if (status.keys.length > 64) status.keys.shift();
       any = true;
     }
     if (any) endwait();

@@ -13,7 +13,9 @@ import { pathToFileURL } from 'node:url';
 import { expectedframe, expectedtext, golden, keycode } from '../lib/expected.mjs';
 import { capture } from '../lib/frames.mjs';
 import { overlaps, placement, rulefault, squares } from '../lib/pixels.mjs';
-import { ended, firstframe, openprogram, press, pressandsettle, settled, status } from '../lib/program.mjs';
+import {
+  ended, firstframe, openprogram, press, pressandsettle, settled, status, visible,
+} from '../lib/program.mjs';
 import { serve } from '../lib/serve.mjs';
 
 // The native build tree (run.sh's argument) that holds linesim-batch beside expectedframe.
@@ -303,12 +305,16 @@ export function definepagecases({ browsername, browser, server, site, withpage, 
   test('the table of experiments and its CSV, against linesim-batch for the seed', async () => {
     const batch = path.join(nativetree(), 'linesim-batch');
     const csv = execFileSync(batch, ['--seed', '1', '--experiments', '3', '--format', 'csv', '--per-run'], { encoding: 'utf8' });
-    // Rows "1,K,mean,,..." and "1,K,halfwidth(0.95),,...": the seven figures of experiment K.
-    const figures = (kind) => csv.split('\r\n').filter((l) => l.split(',')[2] === kind)
-      .map((l) => l.split(',').slice(4).map(Number));
-    const means = figures('mean');
-    const halfwidths = figures('halfwidth(0.95)');
-    assert.equal(means.length, 3);
+    // Rows "1,K,screen,,...": experiment K's averages as the results screen shows them.
+    const shown = csv.split('\r\n').filter((l) => l.split(',')[2] === 'screen').map((l) => l.split(',').slice(4));
+    assert.equal(shown.length, 3);
+    // The half-widths as the batch program's table shows them: the last column of the seven
+    // lines under "seed 1, experiment K" and its head line.
+    const table = execFileSync(batch, ['--seed', '1', '--experiments', '3'], { encoding: 'utf8' }).split('\n');
+    const halfwidths = [1, 2, 3].map((k) => {
+      const at = table.indexOf(`seed 1, experiment ${k}`);
+      return table.slice(at + 2, at + 9).map((line) => line.trim().split(/ +/).at(-1));
+    });
     await withpage(async (page) => {
       // The download is caught as the page hands it to the browser.
       await page.evaluateOnNewDocument(() => {
@@ -325,12 +331,13 @@ export function definepagecases({ browsername, browser, server, site, withpage, 
       await firstframe(page);
       await page.click('#showtable');
       assert.equal(await page.$eval('#downloadcsv', (b) => b.disabled), true, 'CSV before any experiment');
+      assert.equal(await visible(page, '#table'), false, 'a table without experiments');
       for (let i = 0; i < 3; ++i) await pressandsettle(page, ' ');
       const rows = await page.$$eval('#rows tr', (trs) => trs.map((tr) => [...tr.children].map((c) => c.textContent)));
       assert.equal(rows.length, 3);
       rows.forEach((row, k) => {
         const want = [String(k + 1)];
-        for (let i = 0; i < 7; ++i) want.push(means[k][i].toFixed(2), halfwidths[k][i].toFixed(2));
+        for (let i = 0; i < 7; ++i) want.push(shown[k][i], halfwidths[k][i]);
         assert.deepEqual(row, want, `experiment ${k + 1}`);
       });
       const heads = await page.$$eval('#table thead tr:first-child th', (ths) => ths.map((t) => t.textContent));
