@@ -220,11 +220,6 @@ std::vector<int> event(ByteReader& in) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  platform::setexithandler([](int status) { throw Ended{status}; });
-  return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   ByteReader in(data, size);
   const std::uint8_t flags = in.byte();
@@ -242,10 +237,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     events.insert(events.end(), codes.begin(), codes.end());
   }
 
-  testsupport::closegraphics();
-  platform::resetfarheap();
-  if (heapchoice == 2) platform::setfarheapsize(savesize);
-  if (heapchoice == 3) platform::setfarheapsize(savesize - 1);
+  startfresh(heapchoice);
   // Each event at its own moment: the title waits until 5000 ms, so the first event comes
   // during it or after it.
   std::uint64_t at = titlekey ? 100 : 6000;
@@ -258,22 +250,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     at += 50;
   }
 
-  trace.clear();
-  closed = false;
-  const char* argv[] = {"linesim", vga16 ? "16" : nullptr, nullptr};
-  try {
-    const int status = control::runprogram(vga16 ? 2 : 1, argv, program);
+  if (const std::optional<int> status = runtraced(vga16)) {
     // Only a refused seed returns, before any graphics.
-    EXPECT(!seedaccepted && status == control::seederrorstatus);
+    EXPECT(!seedaccepted && *status == control::seederrorstatus);
     EXPECT(trace.empty() && !platform::displayopen());
     platform::memorydisplay().reset();
     return 0;
-  } catch (const Ended& e) {
-    EXPECT(e.status == 0);
-    EXPECT(!platform::displayopen());
-    trace.push_back(closed ? "end:close" : "end");
-  } catch (const platform::NoMoreKeys&) {
-    trace.push_back("waiting");
   }
   EXPECT(seedaccepted);
 

@@ -125,11 +125,6 @@ Presses presses;
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  platform::setexithandler([](int status) { throw Ended{status}; });
-  return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   ByteReader in(data, size);
   const std::uint8_t flags = in.byte();
@@ -137,27 +132,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const int heapchoice = (flags >> 1) & 3;
   EXPECT(fuzzsupport::setseed(std::to_string(in.u16())));
 
-  testsupport::closegraphics();
-  platform::resetfarheap();
-  if (heapchoice == 2) platform::setfarheapsize(savesize);
-  if (heapchoice == 3) platform::setfarheapsize(savesize - 1);
+  startfresh(heapchoice);
   presses.in_ = &in;
   platform::setdisplay(&presses);
-
-  trace.clear();
   given.clear();
-  closed = false;
-  const char* argv[] = {"linesim", vga16 ? "16" : nullptr, nullptr};
-  try {
-    control::runprogram(vga16 ? 2 : 1, argv, program);
-    fail(__LINE__, "runprogram returned after the start-up");
-  } catch (const Ended& e) {
-    EXPECT(e.status == 0);
-    EXPECT(!platform::displayopen());
-    trace.push_back(closed ? "end:close" : "end");
-  } catch (const platform::NoMoreKeys&) {
-    trace.push_back("waiting");
-  }
+  EXPECT(!runtraced(vga16));
   platform::setdisplay(nullptr);
   // The first press comes while the title waits, and ends it.
   comparetraces(expected(given, true, heapchoice != 3));

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@
 #include "gfx/graphics.h"
 #include "gfx/startup.h"
 #include "model/productionline.h"
+#include "platform/display_memory.h"
 #include "platform/farheap.h"
 #include "platform/framebuffer.h"
 #include "platform/process.h"
@@ -27,6 +29,7 @@
 #include "screens/exitdialog.h"
 #include "screens/results.h"
 #include "screens/title.h"
+#include "tests/support/memorygraphics.h"
 
 namespace programtrace {
 
@@ -175,6 +178,33 @@ inline Trace expected(const std::vector<int>& events, bool titlekey, bool roomfo
   }
 }
 
+// Back to text mode, with the far heap the input chose: as it is (0 or 1), just room for the
+// dialog's save buffer (2) or a byte too little (3).
+inline void startfresh(int heapchoice) {
+  testsupport::closegraphics();
+  platform::resetfarheap();
+  if (heapchoice == 2) platform::setfarheapsize(savesize);
+  if (heapchoice == 3) platform::setfarheapsize(savesize - 1);
+}
+
+// Runs the program in the mode: its calls go to trace, which then ends in "end", "end:close"
+// (the window closed) or "waiting" (no key left). The status if it returned (a refused seed).
+inline std::optional<int> runtraced(bool vga16) {
+  trace.clear();
+  closed = false;
+  const char* argv[] = {"linesim", vga16 ? "16" : nullptr, nullptr};
+  try {
+    return control::runprogram(vga16 ? 2 : 1, argv, program);
+  } catch (const Ended& e) {
+    EXPECT(e.status == 0);
+    EXPECT(!platform::displayopen());
+    trace.push_back(closed ? "end:close" : "end");
+  } catch (const platform::NoMoreKeys&) {
+    trace.push_back("waiting");
+  }
+  return std::nullopt;
+}
+
 // Prints both traces and fails when they differ; with LINESIM_FUZZTRACE set, prints them
 // anyway: what an input does.
 inline void comparetraces(const Trace& wanted) {
@@ -188,3 +218,9 @@ inline void comparetraces(const Trace& wanted) {
 }
 
 }  // namespace programtrace
+
+// The process exit is the Ended exception, for every input.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  platform::setexithandler([](int status) { throw programtrace::Ended{status}; });
+  return 0;
+}
