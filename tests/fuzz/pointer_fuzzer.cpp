@@ -25,13 +25,6 @@
 #include "tests/fuzz/seedvariable.h"
 #include "tests/support/memorygraphics.h"
 
-namespace programtrace {
-[[noreturn]] void fail(int line, const char* what) {
-  std::fprintf(stderr, "pointer_fuzzer.cpp:%d: %s\n", line, what);
-  std::abort();
-}
-}  // namespace programtrace
-
 namespace {
 
 using fuzzsupport::ByteReader;

@@ -5,7 +5,7 @@
 // The program ends only by Alt-X, by Enter on "Да", or by the window closing, and nothing
 // else happens in between. A declined dialog (or one without room for its save buffer) leaves
 // the screen, the drawing colour and the heap as they were; a dialog ended by a key puts the
-// screen back before the closing message. Each fuzzer defines fail() for a broken EXPECT.
+// screen back before the closing message.
 #pragma once
 
 #include <cstdint>
@@ -33,10 +33,13 @@
 
 namespace programtrace {
 
-[[noreturn]] void fail(int line, const char* what);
-#define EXPECT(cond)                                  \
-  do {                                                \
-    if (!(cond)) programtrace::fail(__LINE__, #cond); \
+[[noreturn]] inline void fail(const char* file, int line, const char* what) {
+  std::fprintf(stderr, "%s:%d: %s\n", file, line, what);
+  std::abort();
+}
+#define EXPECT(cond)                                            \
+  do {                                                          \
+    if (!(cond)) programtrace::fail(__FILE__, __LINE__, #cond); \
   } while (0)
 
 // Thrown in place of the process exit.
