@@ -16,10 +16,12 @@ report::ExperimentRecords records(0);
 
 void startrecords(std::uint16_t seed) {
   records = report::ExperimentRecords(seed);
+  if (platform::display().keepsexperiments())
+    platform::display().tablerecord(report::ExperimentRecords::heads());
 }
 
 void experimentdone(std::span<const model::RunRecord> runs) {
-  platform::display().experimentdone(records.add(model::averages, runs));
+  platform::display().tablerecord(records.add(model::averages, runs));
 }
 
 void runrecordedexperiment() {

@@ -11,7 +11,8 @@
 
 namespace control {
 
-// A new session from this seed: the next experiment is number 1.
+// A new session from this seed: the next experiment is number 1. A display that keeps a
+// table is handed its heads.
 void startrecords(std::uint16_t seed);
 
 // Hands the display the record of the experiment just run, numbered from 1 in the session:

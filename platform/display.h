@@ -42,10 +42,10 @@ class Display {
   virtual void describe(const std::string& utf8) { (void)utf8; }
 
   // True for a display that keeps a table of the window program's experiments (the page):
-  // only for such a display is each experiment's record made, and handed to experimentdone()
-  // as JSON text.
+  // only such a display is handed records for it, as JSON text: the table's heads as the
+  // program starts, then each experiment's record as it is done. For the others none is made.
   virtual bool keepsexperiments() { return false; }
-  virtual void experimentdone(const std::string& json) { (void)json; }
+  virtual void tablerecord(const std::string& json) { (void)json; }
 };
 
 // The display of the real program. Each backend that can be the program's (the SDL window in

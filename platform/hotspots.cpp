@@ -1,5 +1,6 @@
 #include "platform/hotspots.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "platform/console.h"
@@ -16,10 +17,26 @@ void sethotspots(std::vector<Hotspot> table) { current = std::move(table); }
 
 const std::vector<Hotspot>& hotspots() { return current; }
 
-std::array<int, 2> hotspotkeys(int x, int y) {
-  for (const Hotspot& h : current)
-    if (x >= h.left && x <= h.right && y >= h.top && y <= h.bottom) return h.keys;
-  return {0, 0};
+std::array<int, 2> hotspotkeys(int x, int y) { return hotspotkeysnear(x, y, 0); }
+
+std::array<int, 2> hotspotkeysnear(int x, int y, int reach) {
+  const Hotspot* nearest = nullptr;
+  long nearestdistance = 0;
+  for (const Hotspot& h : current) {
+    // How far the box reaches past the rectangle on each side.
+    const int growx = std::max(0, (reach - (h.right - h.left + 1) + 1) / 2);
+    const int growy = std::max(0, (reach - (h.bottom - h.top + 1) + 1) / 2);
+    if (x < h.left - growx || x > h.right + growx || y < h.top - growy || y > h.bottom + growy)
+      continue;
+    const long dx = std::max({h.left - x, 0, x - h.right});
+    const long dy = std::max({h.top - y, 0, y - h.bottom});
+    const long distance = dx * dx + dy * dy;
+    if (nearest == nullptr || distance < nearestdistance) {
+      nearest = &h;
+      nearestdistance = distance;
+    }
+  }
+  return nearest != nullptr ? nearest->keys : std::array<int, 2>{0, 0};
 }
 
 bool pointerpress(int x, int y) {

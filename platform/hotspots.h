@@ -23,6 +23,12 @@ const std::vector<Hotspot>& hotspots();
 // it, or {0, 0}.
 std::array<int, 2> hotspotkeys(int x, int y);
 
+// The same for a finger's press, which lands less exactly: each rectangle also answers as
+// far out as a box of at least reach x reach pixels centred on it, and where two such boxes
+// overlap the nearer rectangle has the press (at the same distance, the first in the table).
+// A reach of 0 is hotspotkeys.
+std::array<int, 2> hotspotkeysnear(int x, int y, int reach);
+
 // Queues the keys of a press at (x, y), as the keyboard's would be; true when there were any.
 bool pointerpress(int x, int y);
 

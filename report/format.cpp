@@ -282,6 +282,10 @@ Settings csvwithruns() {
 
 ExperimentRecords::ExperimentRecords(std::uint16_t seed) : csv_(csvwithruns()), seed_(seed) {}
 
+std::string ExperimentRecords::heads() {
+  return "{\"names\":" + jsonlist(spokennames, [](const std::string& t) { return jsonstring(t); }) + "}";
+}
+
 const std::string& ExperimentRecords::add(const model::Averages& a,
                                           std::span<const model::RunRecord> runs) {
   experiments_ += 1;
@@ -290,9 +294,7 @@ const std::string& ExperimentRecords::add(const model::Averages& a,
                            csv_.experiment({seed_, experiments_, a, runs}, first);
   const Intervals i = intervalsof(runs, 0.95);
   auto text = [](const std::string& t) { return jsonstring(t); };
-  record_ = "{\"experiment\":" + std::to_string(experiments_);
-  if (first) record_ += ",\"names\":" + jsonlist(spokennames, text);
-  record_ += ",\"shown\":" + jsonlist(valuesof(a), [&](float v) { return text(screen(v)); }) +
+  record_ = "{\"experiment\":" + std::to_string(experiments_) + ",\"shown\":" + jsonlist(valuesof(a), [&](float v) { return text(screen(v)); }) +
              ",\"halfwidths\":" + jsonlist(i.halfwidth, [&](double v) { return text(tablespread(v)); }) +
              ",\"csvrows\":";
   record_ += jsonstring(rows);

@@ -73,17 +73,19 @@ class Document {
   Settings settings_;
 };
 
-// What a page's table of experiments is handed after each experiment of one seed, as JSON:
-// {"experiment":N,"names":[7],"shown":[7],"halfwidths":[7],"csvrows":"..."}. Its number; the
-// counts' spoken names (the first record only: the table's heads); the averages as the results
-// screen shows them and the 95 % half-widths as linesim-batch's table does, as text for the
-// page to show as it is; and the rows this experiment adds to the CSV with per-run rows that
-// linesim-batch --format csv --per-run prints for the seed (the header before the first
-// experiment's), for the page to append: a record that held the whole CSV so far would cost
-// each key more than the one before.
+// What a page's table of experiments is handed, as JSON: first its heads, {"names":[7]}, the
+// counts' spoken names; then after each experiment of one seed
+// {"experiment":N,"shown":[7],"halfwidths":[7],"csvrows":"..."}: its number, the averages as
+// the results screen shows them and the 95 % half-widths as linesim-batch's table does, as
+// text for the page to show as it is, and the rows this experiment adds to the CSV with
+// per-run rows that linesim-batch --format csv --per-run prints for the seed (the header
+// before the first experiment's), for the page to append: a record that held the whole CSV so
+// far would cost each key more than the one before.
 class ExperimentRecords {
  public:
   explicit ExperimentRecords(std::uint16_t seed);
+  // The table's heads.
+  static std::string heads();
   // The record after the next experiment (number 1, 2, ...); valid until the next add.
   const std::string& add(const model::Averages& a, std::span<const model::RunRecord> runs);
 

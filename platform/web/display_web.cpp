@@ -91,10 +91,11 @@ EMSCRIPTEN_KEEPALIVE int linesim_webkey(int flags) {
   return r.code | (static_cast<int>(r.windowkey) << 12) | (r.passon ? 1 << 15 : 0);
 }
 
-// The keys of the screen's place under a click or a tap at screen pixel (x, y): the first
-// code in the low 16 bits, a second one above them; 0 where a press means nothing.
-EMSCRIPTEN_KEEPALIVE int linesim_pointerkeys(int x, int y) {
-  const std::array<int, 2> keys = platform::hotspotkeys(x, y);
+// The keys of the screen's place under a click or a tap at screen pixel (x, y), a finger's
+// reaching reach pixels (0 for a mouse: the painted box itself): the first code in the low
+// 16 bits, a second one above them; 0 where a press means nothing.
+EMSCRIPTEN_KEEPALIVE int linesim_pointerkeys(int x, int y, int reach) {
+  const std::array<int, 2> keys = platform::hotspotkeysnear(x, y, reach);
   return keys[0] | keys[1] << 16;
 }
 
@@ -115,7 +116,7 @@ bool WebDisplay::keepsexperiments() {
   return linesim_pagekeepsexperiments() != 0;
 }
 
-void WebDisplay::experimentdone(const std::string& json) {
+void WebDisplay::tablerecord(const std::string& json) {
   linesim_pageexperiment(json.c_str());
 }
 

@@ -8,7 +8,7 @@
 // key press through linesim_webkey; the page keeps full screen and pictures of the screen for
 // itself. When the object has describe(text), it is given the screen's text in words each
 // time it changes; a click or a tap on the canvas asks
-// linesim_pointerkeys for the keys of that place.
+// linesim_pointerkeys for the keys of that place, a tap's reaching further around the boxes.
 #pragma once
 
 #include <cstdint>
@@ -29,7 +29,7 @@ class WebDisplay : public Display {
   bool pollsleeps() override { return true; }
   void describe(const std::string& utf8) override;
   bool keepsexperiments() override;
-  void experimentdone(const std::string& json) override;
+  void tablerecord(const std::string& json) override;
 
  private:
   // Hands the keys the page has queued to the console; true when there were any.

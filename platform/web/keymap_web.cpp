@@ -108,9 +108,12 @@ WebKeyResult translatewebkey(const WebKeyPress& press) {
   if (result.code == 0) return result;
 
   // A key the browser acts on is the browser's alone: a reload or a search that also ran an
-  // experiment would do two things at once.
+  // experiment would do two things at once. Tab takes the focus from the picture to the
+  // page's controls, so that no keyboard is trapped in the picture; for the program it is
+  // only one of the keys that run an experiment.
   const bool browsershortcut = press.meta || (mods.ctrl && key >= PcKey::a && key <= PcKey::z) ||
-                               key == PcKey::f5 || key == PcKey::f11 || key == PcKey::f12;
+                               key == PcKey::f5 || key == PcKey::f11 || key == PcKey::f12 ||
+                               key == PcKey::tab;
   if (browsershortcut) result.code = 0;
   result.passon = browsershortcut;
   return result;

@@ -32,9 +32,9 @@ struct WebKeyResult {
   int code = 0;  // the key code for the program, or 0
   WindowKey windowkey = WindowKey::none;
   // The browser is to act on the press as well. Keys that the program uses are kept from
-  // it (F1 opens no help, Tab, Space and the arrows neither move the focus nor scroll);
-  // its own shortcuts with Ctrl or Meta, reloading (F5), its full screen (F11), its tools
-  // (F12) and keys that give the program nothing stay with it.
+  // it (F1 opens no help, Space and the arrows do not scroll); its own shortcuts with Ctrl
+  // or Meta, reloading (F5), its full screen (F11), its tools (F12), Tab, which moves the
+  // focus, and keys that give the program nothing stay with it.
   bool passon = true;
 };
 

@@ -321,12 +321,7 @@ TEST(ExperimentRecord, AfterEachExperimentIsWhatTheBatchProgramPrintsForTheSeed)
           halfwidths += std::string(halfwidths.empty() ? "" : ",") + "\"" +
                         lines[k].substr(lines[k].find_last_of(' ') + 1) + "\"";
       }
-      const std::string names =
-          experiments == 1 ? ",\"names\":[\"станок 1, в очереди\",\"станок 2, в очереди\","
-                             "\"станок 3, в очереди\",\"станок 4, в очереди\",\"собрано изделий\","
-                             "\"обработано станком 3\",\"обработано станком 4\"]"
-                           : "";
-      EXPECT_EQ(record, "{\"experiment\":" + std::to_string(experiments) + names + ",\"shown\":[" +
+      EXPECT_EQ(record, "{\"experiment\":" + std::to_string(experiments) + ",\"shown\":[" +
                             shownlist + "],\"halfwidths\":[" + halfwidths + "],\"csvrows\":" +
                             jsonstring(added) + "}");
     }

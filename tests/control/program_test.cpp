@@ -292,8 +292,9 @@ TEST(ExperimentRecords, AreMadeOnlyForADisplayThatKeepsATable) {
     start.keeprecords = keeps;
     const testsupport::ProgramRun run = testsupport::runprogram(start);
     ASSERT_EQ(run.end, testsupport::ProgramRun::End::exited);
-    // The first experiment, then one for each of the two keys after the title's.
-    EXPECT_EQ(run.records, keeps ? 2 : 0);
+    // The table's heads; the first experiment, then one for each of the two keys after the
+    // title's.
+    EXPECT_EQ(run.records, keeps ? 3 : 0);
     EXPECT_EQ(run.lastrecord.rfind(keeps ? "{\"experiment\":2," : "", 0), 0u) << run.lastrecord;
   }
   testsupport::freshprocess();

@@ -49,6 +49,38 @@ TEST_F(Hotspots, APressQueuesItsKeysInOrderAsTheKeyboardWould) {
   EXPECT_FALSE(platform::keyqueued());
 }
 
+// Two buttons 60 x 24 pixels with 10 pixels between them, as the exit dialog's, pressed by
+// a finger that reaches 72 pixels (44 CSS pixels on a phone's picture): each box reaches 6
+// pixels out on each side and 24 up and down; where the two meet, the space between them is
+// split at its middle. A box as large as the reach reaches no further.
+TEST_F(Hotspots, AFingersPressReachesAroundSmallBoxesAndTheNearerHasIt) {
+  const std::array<int, 2> yes{256 + 75, 13}, no{256 + 77, 13}, big{27, 0}, none{0, 0};
+  platform::sethotspots({{254, 275, 313, 298, yes}, {324, 275, 383, 298, no}, {0, 400, 99, 479, big}});
+  struct Case {
+    int x, y, reach;
+    std::array<int, 2> keys;
+  } cases[] = {
+      {284, 287, 72, yes}, {354, 287, 72, no},
+      // Between the boxes: 5 pixels from "yes", 6 from "no", then the other way round.
+      {318, 287, 72, yes}, {319, 287, 72, no},
+      {248, 287, 72, yes}, {247, 287, 72, none},  // the reach's left edge
+      {389, 287, 72, no},  {390, 287, 72, none},
+      {284, 251, 72, yes}, {284, 250, 72, none},  // above and below
+      {284, 322, 72, yes}, {284, 323, 72, none},
+      {247, 250, 72, none},                       // a corner beyond both reaches
+      // A box as tall and as wide as the reach.
+      {50, 400, 72, big},  {50, 399, 72, none}, {100, 450, 72, none},
+      // A mouse's press: only the boxes themselves.
+      {318, 287, 0, none}, {313, 298, 0, yes}, {324, 275, 0, no},
+      // A reach wider than the gap: inside a box the box has it, whatever else reaches.
+      {324, 287, 200, no}, {313, 287, 200, yes},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "(" << c.x << ", " << c.y << ") reach " << c.reach);
+    EXPECT_EQ(platform::hotspotkeysnear(c.x, c.y, c.reach), c.keys);
+  }
+}
+
 TEST_F(Hotspots, ANewTableReplacesTheOld) {
   platform::sethotspots({{0, 0, 639, 479, {32, 0}}});
   platform::sethotspots({{100, 100, 110, 110, {27, 0}}});

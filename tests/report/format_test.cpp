@@ -201,13 +201,16 @@ TEST(Format, RecordsForThePageHoldTheRowsEachExperimentAddsToTheCsvInOneJsonStri
   const model::Averages second = {1, 2, 3, 4, 5, 6, 7.5f};
   const std::string first = records.add(fouraverages, fourruns);
   const std::string& then = records.add(second, fourruns);
-  // The heads once; the averages as the screen shows them; the half-widths t(0.975, 3) s / 2
-  // (s: sqrt(2.75 / 3), 0, 0.5, 0, sqrt(2 / 3), 0, sqrt(11 / 3)) as the batch table does.
+  // The heads: the names the screen reader text gives the counts.
+  EXPECT_EQ(report::ExperimentRecords::heads(),
+            "{\"names\":[\"станок 1, в очереди\",\"станок 2, в очереди\",\"станок 3, в очереди\","
+            "\"станок 4, в очереди\",\"собрано изделий\",\"обработано станком 3\","
+            "\"обработано станком 4\"]}");
+  // The averages as the screen shows them; the half-widths t(0.975, 3) s / 2 (s: sqrt(2.75 / 3),
+  // 0, 0.5, 0, sqrt(2 / 3), 0, sqrt(11 / 3)) as the batch table does.
   const std::string halfwidths =
       "\"halfwidths\":[\"1.523\",\"0.000\",\"0.796\",\"0.000\",\"1.299\",\"0.000\",\"3.047\"]";
-  EXPECT_EQ(first, "{\"experiment\":1,\"names\":[\"станок 1, в очереди\",\"станок 2, в очереди\","
-                   "\"станок 3, в очереди\",\"станок 4, в очереди\",\"собрано изделий\","
-                   "\"обработано станком 3\",\"обработано станком 4\"],"
+  EXPECT_EQ(first, "{\"experiment\":1,"
                    "\"shown\":[\"2.2\",\"3.0\",\"0.2\",\"90.0\",\"60.0\",\"61.0\",\"120.5\"]," +
                        halfwidths + ",\"csvrows\":\"" +
                        escaped(doc.begin("9") + doc.experiment({9, 1, fouraverages, fourruns}, true)) + "\"}");

@@ -182,7 +182,7 @@ TEST(Soak, ManyExperimentsChartsAndDeclinedExitBoxesLeaveNothingBehind) {
   EXPECT_EQ(run.end, testsupport::ProgramRun::End::exited);
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(soak.experiments, plan.experiments);
-  EXPECT_EQ(run.records, plan.experiments);
+  EXPECT_EQ(run.records, 1 + plan.experiments);  // the table's heads, then each experiment
   EXPECT_EQ(soak.charts, plan.charts);
   EXPECT_EQ(soak.dialogsopened, plan.dialogs);
   EXPECT_EQ(soak.dialogsdeclined, plan.dialogs);

@@ -31,7 +31,7 @@ class FrameRecorder : public platform::Display {
   std::uint64_t millis() override { return platform::memorydisplay().millis(); }
   void describe(const std::string& utf8) override { platform::memorydisplay().describe(utf8); }
   bool keepsexperiments() override { return keepexperiments; }
-  void experimentdone(const std::string& json) override {
+  void tablerecord(const std::string& json) override {
     lastrecord = json;
     ++records;
   }
@@ -39,8 +39,8 @@ class FrameRecorder : public platform::Display {
   bool keepframes = true;
   std::vector<Frame> frames;
   bool keepexperiments = false;
-  std::string lastrecord;  // the record of the last experiment; empty before the first
-  int records = 0;
+  std::string lastrecord;  // the last record handed over: the heads, then an experiment's
+  int records = 0;         // how many, the heads' included
   // Runs after a frame is taken, before the wait goes on.
   std::function<void()> afterpresent;
   // Asked by each wait that looks for input: true when it gave some (a key, a press), which

@@ -70,8 +70,8 @@ struct ProgramRun {
   int status = 0;  // the exit or return status
   std::vector<Frame> frames;  // what stood on the screen at each wait for a key
   Frame last{};               // the screen as the run stopped
-  std::string lastrecord;     // with keeprecords: the last experiment's record
-  int records = 0;            // and how many were made
+  std::string lastrecord;     // with keeprecords: the last record (the last experiment's)
+  int records = 0;            // and how many, the table's heads included
 };
 
 // Runs the program from a fresh process state. Afterwards the process is as the program left

@@ -5,6 +5,22 @@
 (function () {
   'use strict';
 
+  // What the page says in its own words (the program's own texts come from the program).
+  const words = {
+    nocanvas: 'Программа не может рисовать: браузер не дал холст (canvas 2D).',
+    nowebassembly: 'Этот браузер не может выполнить программу: в нём нет WebAssembly.',
+    stopped: 'Программа остановилась из-за ошибки: ',
+    notstarted: 'Программа не запустилась: ',
+    // The picture's name: before the program says anything, then with the screen it shows.
+    picture: 'Экран программы linesim',
+    pictureof: 'Экран программы: ',
+    title: 'заставка',
+    results: 'результаты опыта ',
+    withcharts: ', с графиками',
+  };
+  // The program's charts line begins so (screens/charts.cpp); the page names the screen by it.
+  const chartsline = 'графики,';
+
   // keys: the codes the page gave the program, the latest 64, for tests of the page's path.
   const status = { presents: 0, waiting: false, ended: false, exitstatus: null, keys: [] };
   window.linesimstatus = status;
@@ -18,13 +34,14 @@
   const savepicture = document.getElementById('savepicture');
   const app = document.getElementById('app');
   const stage = document.getElementById('stage');
+  const panel = document.getElementById('panel');
   const screentext = document.getElementById('screentext');
   const keypad = document.getElementById('keys');
   const fillwindow = document.getElementById('fillwindow');
   const showkeys = document.getElementById('showkeys');
   const showtable = document.getElementById('showtable');
   const experiments = document.getElementById('experiments');
-  const table = document.getElementById('table');
+  const tablebox = document.getElementById('tablebox');
   const heads = document.getElementById('heads');
   const rows = document.getElementById('rows');
   const noexperiments = document.getElementById('noexperiments');
@@ -38,11 +55,6 @@
   function fail(message) {
     failure.textContent = message;
     failure.hidden = false;
-  }
-
-  function print(line) {
-    output.textContent += line + '\n';
-    output.hidden = false;
   }
 
   // Settings the page remembers; storage may be missing or refused (file://, private modes).
@@ -72,7 +84,10 @@
     // A hair of slack: a layout width of 1279.9999 device pixels still holds k = 2.
     const k = Math.floor(Math.min(areawidth * dpr / width, areaheight * dpr / height) + 1e-6);
     const crisp = k >= 1 && (choice === 'crisp' || (choice !== 'fill' && k / dpr >= crispshare * fill));
-    return crisp ? { crisp: true, k: k, css: k / dpr } : { crisp: false, k: 0, css: fill };
+    // The size is a transform, not a CSS width: a width such as 640 * 2 / 3 pixels is
+    // rounded by layout and loses a device pixel at an edge, a scale is not.
+    const css = crisp ? k / dpr : Math.floor(width * fill * dpr) / dpr / width;
+    return { crisp: crisp, k: crisp ? k : 0, css: css };
   }
 
   function scalechoice() {
@@ -80,11 +95,33 @@
     return choice === 'crisp' || choice === 'fill' ? choice : null;
   }
 
-  // The panel goes beside the picture or below it, wherever the picture comes out larger.
-  function area(beside) {
-    app.classList.toggle('beside', beside);
+  // The ways the panel can go: below the picture or beside it, and the same compact. The
+  // compact ones only where neither of the others shows the whole panel.
+  const arrangements = [
+    { beside: false, compact: false },
+    { beside: true, compact: false },
+    { beside: false, compact: true },
+    { beside: true, compact: true },
+  ];
+
+  function arrange(a) {
+    app.classList.toggle('beside', a.beside);
+    app.classList.toggle('compact', a.compact);
+  }
+
+  function stagearea() {
     const r = stage.getBoundingClientRect();
     return { left: r.left, top: r.top, width: Math.max(0, r.width), height: Math.max(0, r.height) };
+  }
+
+  // The panel shows all it holds: nothing of it to scroll and no label cut off.
+  function panelwhole() {
+    if (panel.scrollHeight > panel.clientHeight + 1 || panel.scrollWidth > panel.clientWidth + 1) return false;
+    for (const button of panel.querySelectorAll('button')) {
+      if (button.getClientRects().length === 0) continue;
+      if (button.scrollWidth > button.clientWidth + 1 || button.scrollHeight > button.clientHeight + 1) return false;
+    }
+    return true;
   }
 
   // A place in CSS pixels that is a whole number of CSS pixels and of device pixels alike
@@ -97,36 +134,70 @@
     return Math.round(x * dpr) / dpr;
   }
 
-  let placed = null;
-  function fit() {
-    const dpr = window.devicePixelRatio || 1;
-    const choice = scalechoice();
-    let best = null;
-    for (const beside of [false, true]) {
-      const a = area(beside);
-      const s = picturescale(a.width, a.height, dpr, choice);
-      if (!best || s.css > best.scale.css + 1e-9) best = { beside: beside, area: a, scale: s };
-    }
-    if (app.classList.contains('beside') !== best.beside) area(best.beside);
-    const a = best.area;
-    const s = best.scale;
-    // The size is a transform, not a CSS width: a width such as 640 * 2 / 3 pixels is rounded
-    // by layout and loses a device pixel at an edge, a scale is not. The place is on a whole
-    // device pixel, so that no program pixel is split between two.
-    const scale = s.crisp ? s.k / dpr : Math.floor(width * s.css * dpr) / dpr / width;
-    const left = onpixel(a.left + (a.width - width * scale) / 2, dpr);
-    const top = onpixel(a.top + (a.height - height * scale) / 2, dpr);
-    canvas.style.transform = 'scale(' + scale + ')';
+  // Centred in its area, on a whole device pixel, so that no program pixel is split in two.
+  function place(a, css, dpr) {
+    const left = onpixel(a.left + (a.width - width * css) / 2, dpr);
+    const top = onpixel(a.top + (a.height - height * css) / 2, dpr);
+    canvas.style.transform = 'scale(' + css + ')';
+    canvas.style.setProperty('--scale', String(css));
     canvas.style.left = left + 'px';
     canvas.style.top = top + 'px';
-    fillwindow.setAttribute('aria-pressed', String(!s.crisp));
-    placed = { crisp: s.crisp, k: s.k, dpr: dpr, beside: best.beside, choice: choice };
+  }
+
+  // Lays the page out again. A new window size, density or choice of the user's (fresh)
+  // weighs every arrangement anew; a change of what the page holds (a table row, the end's
+  // message, the keys hidden at the end) keeps the arrangement and the picture's scale while
+  // the picture still fits beside the panel, so that the scale holds from screen to screen.
+  let placed = null;
+  function fit(fresh) {
+    const dpr = window.devicePixelRatio || 1;
+    const choice = scalechoice();
+    if (!fresh && placed && placed.dpr === dpr && placed.choice === choice) {
+      const a = stagearea();
+      if (width * placed.css <= a.width + 0.01 && height * placed.css <= a.height + 0.01 &&
+          (!placed.whole || panelwhole())) {
+        place(a, placed.css, dpr);
+        return;
+      }
+    }
+    let best = null;
+    for (const arrangement of arrangements) {
+      if (best && best.whole && arrangement.compact) break;
+      arrange(arrangement);
+      const a = stagearea();
+      const s = picturescale(a.width, a.height, dpr, choice);
+      const whole = panelwhole();
+      if (!best || (whole && !best.whole) || (whole === best.whole && s.css > best.scale.css + 1e-9))
+        best = { arrangement: arrangement, area: a, scale: s, whole: whole };
+    }
+    arrange(best.arrangement);
+    const a = stagearea();
+    place(a, best.scale.css, dpr);
+    fillwindow.setAttribute('aria-pressed', String(!best.scale.crisp));
+    placed = {
+      crisp: best.scale.crisp, k: best.scale.k, css: best.scale.css, dpr: dpr, choice: choice,
+      beside: best.arrangement.beside, compact: best.arrangement.compact, whole: best.whole,
+    };
     status.layout = placed;
+  }
+
+  // Whatever else changes a size in the page (a font, a row that widens the table) lays it
+  // out again, once a frame, after that frame's layout.
+  let refit = 0;
+  if (window.ResizeObserver) {
+    const observer = new ResizeObserver(function () {
+      if (!refit) refit = requestAnimationFrame(function () {
+        refit = 0;
+        fit(false);
+      });
+    });
+    for (const part of [stage, panel, keypad, ended, document.getElementById('controls'), experiments])
+      observer.observe(part);
   }
 
   function switchscale() {
     remember('scale', placed && !placed.crisp ? 'crisp' : 'fill');
-    fit();
+    fit(true);
   }
 
   // A change of density (zoom, another monitor) gives no resize event everywhere.
@@ -139,7 +210,7 @@
   }
   function ondensity() {
     followdensity();
-    fit();
+    fit(true);
   }
 
   function togglefullscreen() {
@@ -188,15 +259,20 @@
 
   // ----- The running program -----
 
+  // One run of the program: its module, and whether it is still the page's. A run left
+  // behind (a new seed started another) is never woken again and its calls do nothing.
+  let run = null;
   let module = null;      // the running module, null once it has ended
   let showing = false;    // its display is open
   let keys = [];          // key codes not yet taken by the program
   let wake = null;        // ends the program's current wait
   let timer = 0;
+  let deadline = -1;      // when the current wait ends by itself (performance.now()), or -1
 
   function endwait() {
     if (timer) clearTimeout(timer);
     timer = 0;
+    deadline = -1;
     if (wake) {
       const resolve = wake;
       wake = null;
@@ -206,77 +282,127 @@
   }
 
   // What the display of the module asks of the page (platform/web/display_web.cpp).
-  const linesimpage = {
-    open: function (title) {
-      if (!context) {
-        fail('Программа не может рисовать: браузер не дал холст (canvas 2D).');
-        return false;
-      }
-      document.title = title;
-      showing = true;
-      return true;
-    },
-    // The module's own bytes are the picture, with no copy; only the new rows are put on the
-    // canvas. A grown memory is a new buffer, and takes a new picture over it.
-    show: function (rgba, top, rows) {
-      if (!image || image.data.buffer !== rgba.buffer || image.data.byteOffset !== rgba.byteOffset) {
-        image = new ImageData(new Uint8ClampedArray(rgba.buffer, rgba.byteOffset, width * height * 4), width, height);
-      }
-      if (rows > 0) context.putImageData(image, 0, 0, 0, top, width, rows);
-      status.presents += 1;
-      window.dispatchEvent(new Event('linesim:present'));
-    },
-    close: function () {
-      catchup();
-      showing = false;
-    },
-    // What the screen shows, in words: read out by screen readers, the first line also the
-    // picture's name.
-    describe: function (text) {
-      pendingtext = text;
-    },
-    // One experiment's record: {"experiment":N,"names":[7],"shown":[7],"halfwidths":[7],
-    // "csvrows":"..."}: the counts' names (in the first only), the averages and half-widths as
-    // text to show as they are, the rows it adds to the CSV (the header before the first's).
-    experiment: function (json) {
-      pendingrecords.push(json);
-    },
-    nextkey: function () {
-      return keys.length ? keys.shift() : 0;
-    },
-    wait: function (ms) {
-      catchup();
-      return new Promise(function (resolve) {
-        if (keys.length) {
-          resolve();
-          return;
+  function pagefor(session) {
+    return {
+      open: function () {
+        if (!session.alive) return true;
+        if (!context) {
+          fail(words.nocanvas);
+          return false;
         }
-        wake = resolve;
-        status.waiting = true;
-        if (ms >= 0) timer = setTimeout(endwait, ms);
-      });
-    },
-  };
+        // The page keeps its own title, in its own language, not the window's.
+        showing = true;
+        return true;
+      },
+      // The module's own bytes are the picture, with no copy; only the new rows are put on
+      // the canvas. A grown memory is a new buffer, and takes a new picture over it.
+      show: function (rgba, top, rows) {
+        if (!session.alive) return;
+        if (!image || image.data.buffer !== rgba.buffer || image.data.byteOffset !== rgba.byteOffset) {
+          image = new ImageData(new Uint8ClampedArray(rgba.buffer, rgba.byteOffset, width * height * 4), width, height);
+        }
+        if (rows > 0) context.putImageData(image, 0, 0, 0, top, width, rows);
+        status.presents += 1;
+        window.dispatchEvent(new Event('linesim:present'));
+      },
+      close: function () {
+        if (!session.alive) return;
+        catchup();
+        showing = false;
+      },
+      // What the screen shows, in words: read out by screen readers, and the picture's name.
+      describe: function (text) {
+        if (session.alive) pendingtext = text;
+      },
+      // A record for the table: its heads first, {"names":[7]}; then each experiment's,
+      // {"experiment":N,"shown":[7],"halfwidths":[7],"csvrows":"..."}, its figures as text to
+      // show as they are and the rows it adds to the CSV (the header before the first's).
+      experiment: function (json) {
+        if (session.alive) pendingrecords.push(json);
+      },
+      nextkey: function () {
+        return session.alive && keys.length ? keys.shift() : 0;
+      },
+      wait: function (ms) {
+        // A run left behind waits for ever.
+        if (!session.alive) return new Promise(function () {});
+        catchup();
+        return new Promise(function (resolve) {
+          if (keys.length) {
+            resolve();
+            return;
+          }
+          wake = resolve;
+          status.waiting = true;
+          if (ms >= 0) {
+            deadline = performance.now() + ms;
+            timer = setTimeout(endwait, ms);
+          }
+        });
+      },
+    };
+  }
 
   // The screen's text and the table's new rows go on the page when the program waits, after
   // the frame: the picture that a key brings is not held up by them.
   let pendingtext = null;
   let pendingrecords = [];
+  let printed = false;    // the program printed text not yet read out
+  let experimentsrun = 0; // in this run of the program
   function catchup() {
-    if (pendingtext !== null) {
-      const text = pendingtext;
-      pendingtext = null;
-      screentext.textContent = text;
-      const first = String(text).split('\n').find(function (line) { return line.trim() !== ''; });
-      canvas.setAttribute('aria-label', first ? 'Экран программы: ' + first.trim() : 'Экран программы linesim');
-    }
     const records = pendingrecords;
     pendingrecords = [];
     for (const json of records) {
       try {
-        addexperiment(JSON.parse(json));
+        const record = JSON.parse(json);
+        if (Array.isArray(record.names)) setheads(record.names);
+        if (typeof record.experiment !== 'number') continue;
+        experimentsrun += 1;
+        addexperiment(record);
       } catch (e) {}
     }
+    if (pendingtext !== null) {
+      const text = pendingtext;
+      pendingtext = null;
+      say(text, screenname(text, records.length > 0));
+    } else if (records.length > 0) {
+      // The same text as the last experiment's, which the display does not give again to be
+      // read again: the picture is this one's results all the same.
+      name(screenname(screentext.textContent, true));
+    }
+    // What the program printed in place of a screen (its usage text, a bad seed's line).
+    if (printed) {
+      printed = false;
+      const text = output.textContent.trim();
+      say(text, text.split('\n').map(function (line) { return line.trim(); }).filter(Boolean).join(' '));
+    }
+  }
+
+  function say(text, screen) {
+    screentext.textContent = text;
+    name(screen);
+  }
+  function name(screen) {
+    canvas.setAttribute('aria-label', screen ? words.pictureof + screen : words.picture);
+  }
+
+  // Which screen the text is of: before the first experiment the title; with a new
+  // experiment its results, with the charts or not; else its first lines (the exit dialog's
+  // question and the button selected, the closing text).
+  function screenname(text, newexperiment) {
+    const lines = String(text).split('\n').map(function (line) { return line.trim(); }).filter(Boolean);
+    if (experimentsrun === 0) return words.title;
+    if (newexperiment) {
+      const charts = lines.some(function (line) { return line.startsWith(chartsline); });
+      return words.results + experimentsrun + (charts ? words.withcharts : '');
+    }
+    return lines.slice(0, 2).join(', ');
+  }
+
+  function print(line) {
+    output.textContent += line + '\n';
+    output.hidden = false;
+    printed = true;
   }
 
   function finished(code) {
@@ -290,47 +416,81 @@
     // As a parent process sees it: the low eight bits (code -2 gives 254).
     status.exitstatus = code === null ? null : code & 255;
     ended.hidden = false;
-    fit();
+    showkeypad();
+    fit(false);
   }
 
+  // Leaves the running program where it is, never to wake again.
+  function abandon() {
+    if (run) run.alive = false;
+    run = null;
+    module = null;
+    showing = false;
+    keys = [];
+    if (timer) clearTimeout(timer);
+    timer = 0;
+    deadline = -1;
+    wake = null;
+    status.waiting = false;
+  }
+
+  let startseed = null;   // the #seed= the run started with
   function start() {
     if (typeof WebAssembly !== 'object' || typeof createLinesim !== 'function') {
-      fail('Этот браузер не может выполнить программу: в нём нет WebAssembly.');
+      fail(words.nowebassembly);
       return;
     }
-    output.textContent = '';
-    output.hidden = true;
-    ended.hidden = true;
-    fit();
+    abandon();
+    const session = { alive: true };
+    run = session;
     status.ended = false;
     status.exitstatus = null;
     status.waiting = false;
-    keys = [];
+    output.textContent = '';
+    output.hidden = true;
+    failure.hidden = true;
+    ended.hidden = true;
+    pendingtext = null;
+    pendingrecords = [];
+    printed = false;
+    experimentsrun = 0;
+    say('', null);
+    cleartable();
+    showkeypad();
+    fit(false);
     if (context) {
       context.fillStyle = '#000';
       context.fillRect(0, 0, width, height);
     }
+    const seed = fixedseed();
+    startseed = seed;
     // The options object becomes the module itself, with its exports, before main runs.
     const options = {
       arguments: programarguments(),
-      linesimpage: linesimpage,
-      print: print,
-      printErr: print,
+      linesimpage: pagefor(session),
+      print: function (line) {
+        if (session.alive) print(line);
+      },
+      printErr: function (line) {
+        if (session.alive) print(line);
+      },
       preRun: [function (m) {
-        const seed = fixedseed();
         if (seed !== null) m.ENV.LINESIM_SEED = seed;
       }],
       stdin: function () { return null; },
-      onExit: finished,
+      onExit: function (code) {
+        if (session.alive) finished(code);
+      },
       onAbort: function (what) {
-        fail('Программа остановилась из-за ошибки: ' + what);
+        if (!session.alive) return;
+        fail(words.stopped + what);
         finished(null);
       },
     };
     module = options;
     createLinesim(options).catch(function (error) {
-      if (error && error.name === 'ExitStatus') return;
-      fail('Программа не запустилась: ' + error);
+      if (!session.alive || (error && error.name === 'ExitStatus')) return;
+      fail(words.notstarted + error);
     });
   }
 
@@ -339,11 +499,17 @@
     if (event.reason && event.reason.name === 'ExitStatus') event.preventDefault();
   });
 
+  // A new #seed= in the address of an open page starts the program again with it, as
+  // opening the page with it would.
+  window.addEventListener('hashchange', function () {
+    if (fixedseed() !== startseed) start();
+  });
+
   // ----- The table of experiments -----
 
   let csvtext = '';
 
-  // The heads of the counts' columns, from the program's own names.
+  // The heads of the counts' columns, in the program's own words.
   function setheads(names) {
     while (heads.children.length > 1) heads.lastChild.remove();
     for (const name of names) {
@@ -356,7 +522,6 @@
   }
 
   function addexperiment(record) {
-    if (Array.isArray(record.names)) setheads(record.names);
     const shown = record.shown || [];
     const halfwidths = record.halfwidths || [];
     const row = document.createElement('tr');
@@ -371,14 +536,24 @@
         row.appendChild(cell);
       }
     }
+    // The newest row is brought into view unless the user has scrolled up to older ones.
+    const atend = tablebox.scrollTop + tablebox.clientHeight >= tablebox.scrollHeight - 2;
     rows.appendChild(row);
-    table.hidden = false;
+    if (atend) tablebox.scrollTop = tablebox.scrollHeight;
     noexperiments.hidden = true;
     if (typeof record.csvrows === 'string') {
-      // A run of the program started again begins its CSV again.
-      csvtext = (record.experiment === 1 ? '' : csvtext) + record.csvrows;
+      csvtext += record.csvrows;
       downloadcsv.disabled = false;
     }
+  }
+
+  // A run started again begins the table and its CSV again, so that the two always match.
+  function cleartable() {
+    rows.textContent = '';
+    csvtext = '';
+    downloadcsv.disabled = true;
+    noexperiments.hidden = false;
+    tablebox.scrollTop = 0;
   }
 
   function download(name, blob) {
@@ -400,8 +575,15 @@
   const keyflags = { shift: 1, ctrl: 2, alt: 4, meta: 8, altgraph: 16, repeat: 32, composing: 64 };
   let printscreendown = false;
 
+  // The program has the keyboard while its picture has the focus, or nothing has; a control
+  // of the page that has the focus keeps its keys (Enter and Space press it, Tab moves on).
+  function programhaskeys() {
+    const focused = document.activeElement;
+    return !focused || focused === document.body || focused === document.documentElement || focused === canvas;
+  }
+
   function onkeydown(event) {
-    if (!module || !showing || !module._linesim_webkey) return;
+    if (!module || !showing || !module._linesim_webkey || !programhaskeys()) return;
     const buffer = module._linesim_keybuffer();
     module.stringToUTF8(event.code || '', buffer, 64);
     module.stringToUTF8(event.key || '', buffer + 64, 64);
@@ -435,25 +617,42 @@
     if (any) endwait();
   }
 
-  // A press on the picture: the program says which key its place stands for, if any.
+  // A finger's tap reaches at least this far around a painted box, in CSS pixels; where two
+  // boxes' reaches meet, the nearer box has the tap.
+  const fingerreach = 44;
+
+  // A press on the picture: the program says which key its place stands for, if any. Only
+  // the primary pointer presses: a second finger on the screen is not a second key.
   function onpointerdown(event) {
-    if (!module || !showing || event.button !== 0) return;
-    if (typeof module._linesim_pointerkeys !== 'function') return;
+    if (!event.isPrimary || event.button !== 0) return;
+    // The picture takes the keyboard back from a control of the page.
+    if (document.activeElement && panel.contains(document.activeElement)) document.activeElement.blur();
+    if (!module || !showing || typeof module._linesim_pointerkeys !== 'function') return;
     event.preventDefault();
     const r = canvas.getBoundingClientRect();
     if (r.width <= 0 || r.height <= 0) return;
     const x = Math.min(width - 1, Math.max(0, Math.floor((event.clientX - r.left) * width / r.width)));
     const y = Math.min(height - 1, Math.max(0, Math.floor((event.clientY - r.top) * height / r.height)));
-    const packed = module._linesim_pointerkeys(x, y);
+    const finger = event.pointerType === 'touch' || event.pointerType === 'pen';
+    const reach = finger ? Math.ceil(fingerreach * width / r.width) : 0;
+    const packed = module._linesim_pointerkeys(x, y, reach);
     queuekeys(packed & 0xffff, (packed >>> 16) & 0xffff);
   }
   canvas.addEventListener('pointerdown', onpointerdown);
 
+  // A control pressed with the mouse or a finger gives the keyboard back to the program; one
+  // pressed from the keyboard keeps the focus, so that Tab goes on from there.
+  function pressed(button, action) {
+    button.addEventListener('click', function (event) {
+      if (event.detail > 0) button.blur();
+      action();
+    });
+  }
+
   // The on-screen keys give exactly the codes of the keys they name.
   for (const button of keypad.querySelectorAll('button[data-code]')) {
     const code = Number(button.dataset.code);
-    button.addEventListener('click', function () {
-      button.blur();
+    pressed(button, function () {
       if (module && showing) queuekeys(code);
     });
   }
@@ -461,57 +660,69 @@
   // Some systems pass PrintScreen on only as it is let go.
   function onkeyup(event) {
     if (event.code !== 'PrintScreen') return;
-    if (!printscreendown && module && showing) takepicture();
+    if (!printscreendown && module && showing && programhaskeys()) takepicture();
     printscreendown = false;
   }
 
   window.addEventListener('keydown', onkeydown, true);
   window.addEventListener('keyup', onkeyup, true);
 
-  // A hidden page's timers are slowed down; once it is shown again the program looks at
-  // its clock at once, and the pauses whose time has passed end together.
+  // A hidden page's timers are slowed down: once it is shown again, a wait whose time has
+  // passed ends at once, and one whose time has not keeps the end it had.
   document.addEventListener('visibilitychange', function () {
-    if (!document.hidden) endwait();
+    if (document.hidden || !wake || deadline < 0) return;
+    if (timer) clearTimeout(timer);
+    const left = deadline - performance.now();
+    if (left <= 0) {
+      endwait();
+    } else {
+      timer = setTimeout(endwait, left);
+    }
   });
 
   // ----- Controls -----
 
-  function control(button, action) {
-    button.addEventListener('click', function () {
-      button.blur();
-      action();
-    });
-  }
   // A part of the panel shown or hidden by its button, remembered; fallback when nothing is.
-  function toggler(button, part, name, fallback) {
+  // The button's aria-pressed is the setting.
+  function toggler(button, name, fallback, show) {
     function set(on) {
-      part.hidden = !on;
       button.setAttribute('aria-pressed', String(on));
-      fit();
+      show();
+      fit(true);
     }
     const stored = recall(name);
     set(stored === null ? fallback : stored === '1');
-    control(button, function () {
-      const on = part.hidden;
+    pressed(button, function () {
+      const on = button.getAttribute('aria-pressed') !== 'true';
       remember(name, on ? '1' : '0');
       set(on);
     });
   }
+  function ison(button) {
+    return button.getAttribute('aria-pressed') === 'true';
+  }
 
-  control(fullscreen, togglefullscreen);
-  control(savepicture, takepicture);
-  control(restart, start);
-  control(fillwindow, switchscale);
-  control(downloadcsv, downloadtable);
-  // On-screen keys by default where the main pointer is a finger.
+  // On-screen keys by default where the main pointer is a finger; none once the program has
+  // ended, when they could do nothing.
+  function showkeypad() {
+    keypad.hidden = !ison(showkeys) || status.ended;
+  }
+
+  pressed(fullscreen, togglefullscreen);
+  pressed(savepicture, takepicture);
+  pressed(restart, start);
+  pressed(fillwindow, switchscale);
+  pressed(downloadcsv, downloadtable);
   const coarse = !!(window.matchMedia && window.matchMedia('(pointer: coarse)').matches);
-  toggler(showkeys, keypad, 'keys', coarse);
-  toggler(showtable, experiments, 'table', false);
+  toggler(showkeys, 'keys', coarse, showkeypad);
+  toggler(showtable, 'table', false, function () {
+    experiments.hidden = !ison(showtable);
+  });
 
-  window.addEventListener('resize', fit);
-  document.addEventListener('fullscreenchange', fit);
+  window.addEventListener('resize', function () { fit(true); });
+  document.addEventListener('fullscreenchange', function () { fit(true); });
   followdensity();
-  fit();
+  fit(true);
 
   // ----- An installable app where the site has one -----
 
@@ -528,7 +739,7 @@
       link.rel = 'manifest';
       link.href = 'manifest.webmanifest';
       document.head.appendChild(link);
-      return navigator.serviceWorker.register('sw.js');
+      return navigator.serviceWorker.register('sw.js', { updateViaCache: 'none' });
     }).catch(function () {});
   }
 

@@ -26,8 +26,9 @@ export function executable(name) {
   return process.env.LINESIM_FIREFOX || onpath(['firefox-esr', 'firefox']);
 }
 
-// Resolves to { browser, close() }; close also removes the profile.
-export async function launch(name, { headless = true } = {}) {
+// Resolves to { browser, close() }; close also removes the profile. coarse: Firefox's main
+// pointer is a finger, as on a touch screen (Chromium emulates one per page instead).
+export async function launch(name, { headless = true, coarse = false } = {}) {
   const file = executable(name);
   if (!file) throw new Error(`no ${name} found on PATH (scripts/setup.sh installs it)`);
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), `linesim-${name}-`));
@@ -70,6 +71,8 @@ export async function launch(name, { headless = true } = {}) {
         'toolkit.telemetry.enabled': false,
         'browser.safebrowsing.malware.enabled': false,
         'browser.safebrowsing.phishing.enabled': false,
+        // The pointer's capabilities: 1 coarse, 2 fine, 4 hover.
+        ...(coarse ? { 'ui.primaryPointerCapabilities': 1, 'ui.allPointerCapabilities': 1 } : {}),
       },
     });
   }

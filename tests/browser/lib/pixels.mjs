@@ -9,12 +9,25 @@ export async function placement(page) {
     const c = document.getElementById('screen');
     const r = c.getBoundingClientRect();
     const s = document.getElementById('stage').getBoundingClientRect();
+    // What shows of each: the part inside the boxes that scroll it (the table's rows scrolled
+    // out of its box are not on the page).
     const controls = [...document.querySelectorAll('#panel button, #panel table, #ended, #output:not([hidden]), #failure:not([hidden])')]
       .filter((e) => !e.closest('[hidden]') && e.getClientRects().length > 0)
       .map((e) => {
         const b = e.getBoundingClientRect();
-        return { what: e.id || e.textContent.trim().slice(0, 20), left: b.left, top: b.top, right: b.right, bottom: b.bottom };
-      });
+        const shown = { what: e.id || e.textContent.trim().slice(0, 20), left: b.left, top: b.top, right: b.right, bottom: b.bottom };
+        for (let a = e.parentElement; a; a = a.parentElement) {
+          const style = getComputedStyle(a);
+          if (style.overflowX === 'visible' && style.overflowY === 'visible') continue;
+          const clip = a.getBoundingClientRect();
+          shown.left = Math.max(shown.left, clip.left);
+          shown.top = Math.max(shown.top, clip.top);
+          shown.right = Math.min(shown.right, clip.right);
+          shown.bottom = Math.min(shown.bottom, clip.bottom);
+        }
+        return shown;
+      })
+      .filter((b) => b.right > b.left && b.bottom > b.top);
     return {
       dpr: window.devicePixelRatio,
       left: r.left, top: r.top, width: r.width, height: r.height,

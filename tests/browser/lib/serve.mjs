@@ -15,11 +15,14 @@ const types = {
   '.webmanifest': 'application/manifest+json',
 };
 
-export async function serve(root) {
+// Options: cache, the Cache-Control of every answer (by default nothing is kept); index
+// false for a host without index documents, where a folder's own address is not found.
+export async function serve(root, { cache = 'no-store', index = true } = {}) {
   const base = path.resolve(root);
   const server = http.createServer((req, res) => {
     const url = new URL(req.url, 'http://127.0.0.1');
-    const file = path.join(base, decodeURIComponent(url.pathname === '/' ? '/index.html' : url.pathname));
+    const name = decodeURIComponent(url.pathname);
+    const file = path.join(base, index && name.endsWith('/') ? `${name}index.html` : name);
     if (!file.startsWith(base + path.sep)) {
       res.writeHead(403).end();
       return;
@@ -31,7 +34,7 @@ export async function serve(root) {
       }
       res.writeHead(200, {
         'content-type': types[path.extname(file)] ?? 'application/octet-stream',
-        'cache-control': 'no-store',
+        'cache-control': cache,
       });
       res.end(data);
     });

@@ -16,7 +16,10 @@ import {
   ended, firstframe, openprogram, press, pressandsettle, settled, status, visible,
 } from '../lib/program.mjs';
 import { serve } from '../lib/serve.mjs';
+import { defineaccesscases } from './access.mjs';
+import { definelayoutcases } from './layout.mjs';
 import { definepagecases } from './page.mjs';
+import { defineworkercases } from './worker.mjs';
 
 const root = path.resolve(path.dirname(new URL(import.meta.url).pathname), '../../..');
 const site = path.resolve(process.env.LINESIM_SITE || path.join(root, 'build-web/site'));
@@ -274,9 +277,13 @@ export function definecases(browsername) {
       });
     });
 
-    definepagecases({
+    const context = {
       browsername, browser: () => browser, server: () => server, site, withpage, expectframe, start,
-    });
+    };
+    definepagecases(context);
+    definelayoutcases(context);
+    defineaccesscases(context);
+    defineworkercases(context);
   });
 }
 

@@ -1,7 +1,8 @@
 // The page around the program, in the same browser as cases.mjs: the picture's scale and
 // place at many sizes and densities, the panel's controls and what they remember, the
 // on-screen keys, taps on a touch screen, keys left to the browser, the text for screen
-// readers, and the page as an installable app that runs offline or as a file alone.
+// readers, the table and starting again, a new #seed=, the title's wait in a hidden page,
+// and the page as an installable app or as a file alone.
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
@@ -13,9 +14,7 @@ import { pathToFileURL } from 'node:url';
 import { expectedframe, expectedtext, golden, keycode } from '../lib/expected.mjs';
 import { capture } from '../lib/frames.mjs';
 import { overlaps, placement, rulefault, squares } from '../lib/pixels.mjs';
-import {
-  ended, firstframe, openprogram, press, pressandsettle, settled, status, visible,
-} from '../lib/program.mjs';
+import { ended, firstframe, openprogram, press, pressandsettle, settled, status } from '../lib/program.mjs';
 import { serve } from '../lib/serve.mjs';
 
 // The native build tree (run.sh's argument) that holds linesim-batch beside expectedframe.
@@ -39,7 +38,7 @@ export async function resize(page, viewport) {
 
 // What every layout must give: the backing store 640 x 480, pixelated, the whole picture in
 // the window with nothing of the page on it and nothing to scroll.
-function wholeandfree(p, at) {
+export function wholeandfree(p, at) {
   assert.deepEqual(p.backing, [640, 480], `${at}: backing store`);
   assert.match(p.rendering, /pixelated|crisp-edges/, `${at}: image-rendering`);
   assert.ok(p.left >= -0.5 && p.top >= -0.5 && p.left + p.width <= p.innerWidth + 0.5 &&
@@ -278,20 +277,21 @@ export function definepagecases({ browsername, browser, server, site, withpage, 
       assert.equal(r.canvasrole, 'img');
       assert.equal(r.text.split('\n')[0], 'Курсовая работа по');
       assert.match(r.text, /^ВАРИАНТ N 20$/m);
-      assert.equal(r.label, 'Экран программы: Курсовая работа по');
+      // The picture's name says which screen it is: the title, the results of which
+      // experiment and whether with the charts, the dialog and its button, the end.
+      assert.equal(r.label, 'Экран программы: заставка');
       const steps = [
-        [' ', []],
-        ['F1', [keycode.f1]],
-        ['Escape', [keycode.f1, keycode.esc]],
-        ['ArrowRight', [keycode.f1, keycode.esc, keycode.right]],
-        ['Enter', [keycode.f1, keycode.esc, keycode.right, keycode.enter]],
+        [' ', [], 'результаты опыта 1'],
+        ['F1', [keycode.f1], 'результаты опыта 2, с графиками'],
+        ['Escape', [keycode.f1, keycode.esc], 'Завершить работу?, выбрано: Да'],
+        ['ArrowRight', [keycode.f1, keycode.esc, keycode.right], 'Завершить работу?, выбрано: Нет'],
+        ['Enter', [keycode.f1, keycode.esc, keycode.right, keycode.enter], 'результаты опыта 3'],
       ];
-      for (const [key, codes] of steps) {
+      for (const [key, codes, name] of steps) {
         await pressandsettle(page, key);
-        const want = expectedtext(12345, codes);
         r = await read();
-        assert.equal(r.text, want, `after ${key}`);
-        assert.equal(r.label, `Экран программы: ${want.split('\n')[0]}`, `after ${key}`);
+        assert.equal(r.text, expectedtext(12345, codes), `after ${key}`);
+        assert.equal(r.label, `Экран программы: ${name}`, `after ${key}`);
       }
       // The results carry the model's numbers for the seed, as the screen shows them.
       assert.match(r.text, /^станок 1, в очереди: \d+\.\d шт$/m);
@@ -299,6 +299,7 @@ export function definepagecases({ browsername, browser, server, site, withpage, 
       await ended(page);
       r = await read();
       assert.equal(r.text, 'Конец работы!');
+      assert.equal(r.label, 'Экран программы: Конец работы!');
     });
   });
 
@@ -331,7 +332,11 @@ export function definepagecases({ browsername, browser, server, site, withpage, 
       await firstframe(page);
       await page.click('#showtable');
       assert.equal(await page.$eval('#downloadcsv', (b) => b.disabled), true, 'CSV before any experiment');
-      assert.equal(await visible(page, '#table'), false, 'a table without experiments');
+      // The heads are the program's own names, from its start.
+      const heads = () => page.$$eval('#table thead tr:first-child th', (ths) => ths.map((t) => t.textContent));
+      const names = ['Опыт', 'станок 1, в очереди', 'станок 2, в очереди', 'станок 3, в очереди',
+        'станок 4, в очереди', 'собрано изделий', 'обработано станком 3', 'обработано станком 4'];
+      assert.deepEqual(await heads(), names, 'the heads on the title');
       for (let i = 0; i < 3; ++i) await pressandsettle(page, ' ');
       const rows = await page.$$eval('#rows tr', (trs) => trs.map((tr) => [...tr.children].map((c) => c.textContent)));
       assert.equal(rows.length, 3);
@@ -340,14 +345,100 @@ export function definepagecases({ browsername, browser, server, site, withpage, 
         for (let i = 0; i < 7; ++i) want.push(shown[k][i], halfwidths[k][i]);
         assert.deepEqual(row, want, `experiment ${k + 1}`);
       });
-      const heads = await page.$$eval('#table thead tr:first-child th', (ths) => ths.map((t) => t.textContent));
-      assert.deepEqual(heads, ['Опыт', 'станок 1, в очереди', 'станок 2, в очереди', 'станок 3, в очереди',
-        'станок 4, в очереди', 'собрано изделий', 'обработано станком 3', 'обработано станком 4']);
+      assert.deepEqual(await heads(), names);
       await page.click('#downloadcsv');
       const downloads = await page.evaluate(() => Promise.all(window.__downloads));
       assert.equal(downloads.length, 1);
       assert.equal(downloads[0].name, 'linesim-experiments.csv');
       assert.equal(downloads[0].text, csv);
+    });
+  });
+
+  // The page hidden 1.4 s into the title and shown again 1.3 s later, as a tab left and come
+  // back to (the page is told so as the browser tells it: document.hidden and the event).
+  test('the title\'s 5 seconds do not start again when a hidden page is shown again', async () => {
+    await withpage(async (page) => {
+      const visibility = (hidden) => page.evaluate((hidden) => {
+        Object.defineProperty(document, 'hidden', { value: hidden, configurable: true });
+        Object.defineProperty(document, 'visibilityState', { value: hidden ? 'hidden' : 'visible', configurable: true });
+        document.dispatchEvent(new Event('visibilitychange'));
+      }, hidden);
+      const since = () => page.evaluate(() => performance.now() - window.__presentlog[0]);
+      await openprogram(page, server().url, { seed: 65535 });
+      await firstframe(page);
+      const until = async (ms) => {
+        const left = ms - (await since());
+        await new Promise((r) => setTimeout(r, Math.max(0, left)));
+      };
+      await until(1400);
+      await visibility(true);
+      await until(2700);
+      await visibility(false);
+      await settled(page, 1, 10000);
+      await expectframe(page, golden('results-65535'), 'title-hidden-results-65535');
+      const times = await page.evaluate(() => window.__presentlog);
+      const stood = times[1] - times[0];
+      assert.ok(stood >= 4500 && stood <= 5700, `the title stood ${Math.round(stood)} ms`);
+    });
+  });
+
+  test('starting again begins the table and its CSV again, so that the two match', async () => {
+    const batch = path.join(nativetree(), 'linesim-batch');
+    const csv = execFileSync(batch, ['--seed', '1', '--experiments', '1', '--format', 'csv', '--per-run'], { encoding: 'utf8' });
+    await withpage(async (page) => {
+      await page.evaluateOnNewDocument(() => {
+        window.__downloads = [];
+        const click = HTMLAnchorElement.prototype.click;
+        HTMLAnchorElement.prototype.click = function () {
+          if (this.download) window.__downloads.push(fetch(this.href).then((r) => r.text()));
+          return click.call(this);
+        };
+      });
+      await start(page, { seed: 1 });
+      await page.click('#showtable');
+      await pressandsettle(page, ' ');
+      await press(page, 'Alt+x');
+      await ended(page);
+      assert.equal(await page.$$eval('#rows tr', (trs) => trs.length), 2);
+      // The same seed under the test's clock: its first experiment is batch's.
+      await page.click('#restart');
+      await firstframe(page);
+      assert.equal(await page.$$eval('#rows tr', (trs) => trs.length), 0, 'rows of the run before');
+      assert.equal(await page.$eval('#downloadcsv', (b) => b.disabled), true, 'a CSV before any experiment');
+      await pressandsettle(page, ' ');
+      const rows = await page.$$eval('#rows tr', (trs) => trs.map((tr) => tr.firstElementChild.textContent));
+      assert.deepEqual(rows, ['1']);
+      await page.click('#downloadcsv');
+      assert.deepEqual(await page.evaluate(() => Promise.all(window.__downloads)), [csv]);
+    });
+  });
+
+  test('a new #seed= in the open page starts the program again with it, its table begun again', async () => {
+    await withpage(async (page) => {
+      await start(page, { seed: 1, query: '#seed=12345' });
+      await expectframe(page, golden('results-12345'), 'seed-change-before');
+      await page.click('#showtable');
+      await pressandsettle(page, ' ');
+      let before = (await status(page)).presents;
+      await page.evaluate(() => { window.location.hash = '#seed=65535'; });
+      let s = await settled(page, before);
+      assert.equal(s.ended, false);
+      await expectframe(page, golden('title'), 'seed-change-title');
+      assert.equal(await page.$$eval('#rows tr', (trs) => trs.length), 0);
+      await pressandsettle(page, ' ');
+      await expectframe(page, golden('results-65535'), 'seed-change-after');
+      assert.equal(await page.$$eval('#rows tr', (trs) => trs.length), 1);
+      // A bad one is refused as on opening, and said.
+      before = (await status(page)).presents;
+      await page.evaluate(() => { window.location.hash = '#seed=x'; });
+      s = await ended(page);
+      assert.equal(s.exitstatus, 2);
+      assert.equal(s.presents, before, 'frames were shown');
+      const said = 'linesim: LINESIM_SEED="x" is not a seed: give a whole number from 0 to 65535';
+      assert.equal(await page.$eval('#output', (e) => e.textContent), `${said}\n`);
+      assert.equal(await page.$eval('#screentext', (e) => e.textContent), said);
+      // Another fragment that is no seed leaves the program alone.
+      await page.evaluate(() => { window.location.hash = '#seed=x'; window.location.hash = '#elsewhere'; });
     });
   });
 
@@ -437,10 +528,10 @@ export function definepagecases({ browsername, browser, server, site, withpage, 
     });
   }
 
-  test('installable from 127.0.0.1, and after one visit it runs with the server gone', async () => {
+  // Running with the server gone is worker.mjs's, in both browsers.
+  test('installable from 127.0.0.1', async () => {
     const host = await serve(site);
-    let url = host.url;
-    let closed = false;
+    const url = host.url;
     try {
       await withpage(async (page) => {
         await openprogram(page, url, { seed: 1 });
@@ -467,17 +558,9 @@ export function definepagecases({ browsername, browser, server, site, withpage, 
           assert.deepEqual(got, [size, size], icon.src);
         }
         await cdp.detach();
-        await host.close();
-        closed = true;
-        // Nothing answers on the port now; the kept copy does.
-        await openprogram(page, url + '?16', { seed: 12345 });
-        await firstframe(page);
-        await expectframe(page, golden('title'), 'offline-title');
-        await pressandsettle(page, ' ');
-        await expectframe(page, golden('results-12345'), 'offline-results-12345');
       });
     } finally {
-      if (!closed) await host.close();
+      await host.close();
     }
   });
 }
