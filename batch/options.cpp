@@ -1,62 +1,89 @@
 #include "batch/options.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <cstring>
+#include <iterator>
 #include <string_view>
 
 #include "model/seedtext.h"
+#include "platform/textprogram.h"
 
 namespace batch {
 
 namespace {
 
-const char* const helptext =
-    "Usage: linesim-batch [options]\n"
-    "Runs experiments of the production-line model without a window and prints their results:\n"
-    "the seven averages of each experiment (exactly, and rounded as the results screen shows\n"
-    "them) with their standard deviations and Student-t half-widths over the runs.\n"
-    "\n"
-    "  --seed N           seed of the random sequence, 0 to 65535 (default: the clock's, as\n"
-    "                     linesim takes it); the k-th experiment printed is the k-th results\n"
-    "                     screen of LINESIM_SEED=N linesim, when no key pressed is F1 (its\n"
-    "                     charts draw from the same sequence)\n"
-    "  --seeds A-B,C,...  the first experiments of every seed listed, then a summary (mean,\n"
-    "                     deviation, least, quartiles, greatest of each average)\n"
-    "  --experiments K    experiments per seed (default 1)\n"
-    "  --format F         table (default), csv (RFC 4180, with a header row) or json\n"
-    "  --per-run          a row for each run as well: its interarrival and its seven counts\n"
-    "  --confidence P     level of the intervals, between 0 and 1 (default 0.95)\n"
-    "  --jobs N           seeds run side by side (default: one per processor); the output\n"
-    "                     is the same for any N\n"
-    "The model's figures (default: the window program's):\n"
-    "  --arrival M,H      arrival interval parameter M +- H minutes (20,5)\n"
-    "  --machine1 T       machine 1's work time (60)\n"
-    "  --machine2 T       machine 2's work time (30)\n"
-    "  --machine3 M,H     machine 3's work time M +- H (60,2)\n"
-    "  --machine4 M,H     machine 4's work time M +- H (60,8)\n"
-    "  --minutes N        length of a run (6000)\n"
-    "  --runs N           runs per experiment (100)\n"
-    "  --help, --version\n"
-    "\n"
-    "Example: linesim-batch --seed 12345 --experiments 3 --format csv > results.csv\n";
+std::string helptext() {
+  std::string seedcommands;
+  for (const std::string& line : platform::commandswithvariable("LINESIM_SEED", "N", "linesim"))
+    seedcommands += "                       " + line + "\n";
+  return "Usage: linesim-batch [options]\n"
+         "Runs experiments of the production-line model without a window and prints their results:\n"
+         "the seven averages of each experiment with their standard deviations and Student-t\n"
+         "half-widths over the runs.\n"
+         "\n"
+         "  --seed N           seed of the random sequence, 0 to 65535 (default: the clock's, as\n"
+         "                     linesim takes it); the k-th experiment printed is the k-th results\n"
+         "                     screen of linesim started with that seed, when no key pressed is F1\n"
+         "                     (its charts draw from the same sequence):\n" +
+         seedcommands +
+         "  --seeds A-B,C,...  the first experiments of every seed listed (each seed once), then a\n"
+         "                     summary (mean, deviation, least, quartiles, greatest of each average)\n"
+         "  --experiments K    experiments per seed (default 1)\n"
+         "  --format F         table (default), csv (RFC 4180, with a header row) or json\n"
+         "  --per-run          a row for each run as well: its interarrival and its seven counts\n"
+         "  --confidence P     level of the intervals, strictly between 0 and 1: 0.95 (the default),\n"
+         "                     .9, 99e-2\n"
+         "  --jobs N           seeds run side by side (default: one per processor this program may\n"
+         "                     run on); the output is the same for any N\n"
+         "The model's figures (default: the window program's):\n"
+         "  --arrival M,H      arrival interval parameter M +- H minutes (20,5)\n"
+         "  --machine1 T       machine 1's work time (60)\n"
+         "  --machine2 T       machine 2's work time (30)\n"
+         "  --machine3 M,H     machine 3's work time M +- H (60,2)\n"
+         "  --machine4 M,H     machine 4's work time M +- H (60,8)\n"
+         "  --minutes N        length of a run (6000)\n"
+         "  --runs N           runs per experiment (100)\n"
+         "  --help, /?, --version\n"
+         "A value follows its option as the next argument or after '=' (--seed 5, --seed=5); each\n"
+         "option is given once.\n"
+         "\n"
+         "What the numbers are. Each run starts empty and runs --minutes model minutes; a part\n"
+         "arrives every interarrival + 1 minutes, the interarrival drawn once per run (M plus the\n"
+         "mean of four uniforms on [-H, H], truncated). At its end the run counts the parts at each\n"
+         "machine (the one in work included), the products assembled and the parts finished by\n"
+         "machines 3 and 4. An experiment's averages are the means of these end-of-run counts over\n"
+         "its runs, not averages over time:\n"
+         "  average, mean      the exact mean of the runs' counts\n"
+         "  screen             the same mean as the window program computes it, in single\n"
+         "                     precision: equal to the average with the window's figures\n"
+         "  shown              screen to one decimal, as the results screen shows it\n"
+         "  deviation          the counts' sample standard deviation s (divided by n - 1)\n"
+         "  half-width         t((1 + P) / 2, n - 1) * s / sqrt(n) over n runs at confidence P:\n"
+         "                     the Student-t interval for the mean, the IUPAC Gold Book's\n"
+         "                     \"confidence limits (about the mean)\", doi:10.1351/goldbook.C01247,\n"
+         "                     and the spreadsheets' CONFIDENCE.T(1 - P, s, n)\n"
+         "CSV rows: seed, experiment, then the run's number (from 1, with --per-run) or mean,\n"
+         "screen, shown, deviation, halfwidth(P); after a sweep's experiments the rows \"all\":\n"
+         "mean, deviation, least, quartile 1, median, quartile 3, greatest of the averages. JSON:\n"
+         "\"experiments\" with \"averages\", \"screen\", \"shown\", \"deviation\", \"halfwidth\" and\n"
+         "\"runs\"; \"summary\"; \"complete\", false when the run was interrupted. A figure that\n"
+         "cannot be had is an empty CSV field, null in JSON.\n"
+         "\n"
+         "Example: linesim-batch --seed 12345 --experiments 3 --format csv > results.csv\n";
+}
 
 struct Failure {
   std::string text;
 };
 
-std::string quoted(std::string_view value) {
-  std::string text;
-  for (char c : value.substr(0, 40)) {
-    const auto byte = static_cast<unsigned char>(c);
-    text += byte < 0x20 || byte > 0x7E ? '?' : c;
-  }
-  return "\"" + text + (value.size() > 40 ? "...\"" : "\"");
+// "linesim-batch: --option "value": why", one line.
+[[noreturn]] void refusebecause(std::string_view option, std::string_view value, std::string_view why) {
+  throw Failure{"linesim-batch: " + std::string(option) + " " + model::quotedvalue(value) + ": " +
+                std::string(why) + "\n"};
 }
-
 [[noreturn]] void refuse(std::string_view option, std::string_view value, std::string_view wanted) {
-  throw Failure{"linesim-batch: " + std::string(option) + " " + quoted(value) + ": give " +
-                std::string(wanted) + "\n"};
+  refusebecause(option, value, "give " + std::string(wanted));
 }
 
 long long whole(std::string_view option, std::string_view value, long long lo, long long hi) {
@@ -91,6 +118,20 @@ void meanandhalf(std::string_view option, std::string_view value, float& mean, f
   half = h;
 }
 
+// A number as a user may write one, with a point or without, with an exponent or without:
+// 0.95, .95, 95e-2, +0.95.
+double realnumber(std::string_view option, std::string_view value, std::string_view wanted) {
+  std::string_view digits = value;
+  if (digits.starts_with('+')) digits.remove_prefix(1);
+  double d = 0;
+  const auto r = std::from_chars(digits.data(), digits.data() + digits.size(), d, std::chars_format::general);
+  // from_chars would also read "inf" and "nan".
+  if (digits.empty() || !((digits[0] >= '0' && digits[0] <= '9') || digits[0] == '.') ||
+      r.ec != std::errc() || r.ptr != digits.data() + digits.size())
+    refuse(option, value, wanted);
+  return d;
+}
+
 std::uint16_t seedof(std::string_view option, std::string_view text) {
   const std::string s(text);
   std::uint16_t seed = 0;
@@ -99,28 +140,131 @@ std::uint16_t seedof(std::string_view option, std::string_view text) {
   return seed;
 }
 
+// A, A-B, or a list of them, each seed once.
 std::vector<SeedRange> seedlist(std::string_view option, std::string_view text) {
+  const std::string_view form = "; give seeds as A, A-B or a list of them such as 1-5,9";
+  auto wrong = [&](std::string why) { refusebecause(option, text, why + std::string(form)); };
+  auto seedin = [&](std::string_view item, std::string_view number) {
+    std::uint16_t seed = 0;
+    const std::string s(number);
+    if (!model::parseseed(s.c_str(), seed))
+      wrong(model::quotedvalue(number) + (number == item ? "" : " in " + model::quotedvalue(item)) +
+            " is not a seed from 0 to 65535");
+    return seed;
+  };
   std::vector<SeedRange> ranges;
   std::size_t from = 0;
-  for (;;) {
+  for (int n = 1;; ++n) {
     const std::size_t comma = std::min(text.find(',', from), text.size());
     const std::string_view item = text.substr(from, comma - from);
     const std::size_t dash = item.find('-');
     SeedRange r{};
-    if (dash == std::string_view::npos) {
-      r.first = r.last = seedof(option, item);
+    if (item.empty()) {
+      wrong(text.empty() ? std::string("no seeds") : "item " + std::to_string(n) + " is empty");
+    } else if (dash == std::string_view::npos) {
+      r.first = r.last = seedin(item, item);
+    } else if (dash == 0) {
+      wrong(model::quotedvalue(item) + " has no first seed");
+    } else if (dash + 1 == item.size()) {
+      wrong(model::quotedvalue(item) + " has no last seed");
+    } else if (item.find('-', dash + 1) != std::string_view::npos) {
+      wrong(model::quotedvalue(item) + " has more than one dash");
     } else {
-      r.first = seedof(option, item.substr(0, dash));
-      r.last = seedof(option, item.substr(dash + 1));
-      if (r.first > r.last)
-        refuse(option, item, "a range first-last with first at most last");
+      r.first = seedin(item, item.substr(0, dash));
+      r.last = seedin(item, item.substr(dash + 1));
+      if (r.first > r.last) wrong(model::quotedvalue(item) + " ends before it starts");
     }
     ranges.push_back(r);
     if (comma == text.size()) break;
     from = comma + 1;
   }
+  // A seed listed twice would run twice and count twice in the summary.
+  std::vector<SeedRange> sorted = ranges;
+  std::sort(sorted.begin(), sorted.end(), [](const SeedRange& a, const SeedRange& b) { return a.first < b.first; });
+  for (std::size_t i = 1; i < sorted.size(); ++i)
+    if (sorted[i].first <= sorted[i - 1].last)
+      refusebecause(option, text, "seed " + std::to_string(sorted[i].first) + " is listed twice; give each seed once");
   return ranges;
 }
+
+// One option of the command line: its name, what its value must be ("" for a flag), and how
+// it is read into the options.
+struct Option {
+  std::string_view name;
+  std::string_view wants;
+  void (*read)(Options& o, std::string_view option, std::string_view value);
+};
+
+std::int16_t count16(std::string_view option, std::string_view value, long long lo) {
+  return static_cast<std::int16_t>(whole(option, value, lo, 32767));
+}
+
+const Option table[] = {
+    {"--seed", "a whole number from 0 to 65535",
+     [](Options& o, std::string_view option, std::string_view v) {
+       const std::uint16_t s = seedof(option, v);
+       o.seeds = {{s, s}};
+       o.seedtext = std::to_string(s);
+     }},
+    {"--seeds", "seeds as A-B or a list A,B,C-D",
+     [](Options& o, std::string_view option, std::string_view v) {
+       o.seeds = seedlist(option, v);
+       o.seedtext = std::string(v);
+       o.sweep = true;
+     }},
+    {"--experiments", "a whole number from 1 to 1000000000",
+     [](Options& o, std::string_view option, std::string_view v) {
+       o.experiments = whole(option, v, 1, mostexperiments);
+     }},
+    {"--format", "table, csv or json",
+     [](Options& o, std::string_view option, std::string_view v) {
+       if (v == "table") o.report.format = report::Format::table;
+       else if (v == "csv") o.report.format = report::Format::csv;
+       else if (v == "json") o.report.format = report::Format::json;
+       else refuse(option, v, "table, csv or json");
+     }},
+    {"--per-run", "", [](Options& o, std::string_view, std::string_view) { o.report.perrun = true; }},
+    {"--confidence", "a number between 0 and 1, such as 0.95",
+     [](Options& o, std::string_view option, std::string_view v) {
+       const std::string_view wanted = "a number between 0 and 1, such as 0.95";
+       const double d = realnumber(option, v, wanted);
+       if (!(d > 0.0 && d < 1.0)) refuse(option, v, wanted);
+       o.report.confidence = d;
+     }},
+    {"--jobs", "a whole number from 1 to 1024",
+     [](Options& o, std::string_view option, std::string_view v) {
+       o.jobs = static_cast<unsigned>(whole(option, v, 1, mostjobs));
+     }},
+    {"--arrival", "M,H",
+     [](Options& o, std::string_view option, std::string_view v) {
+       meanandhalf(option, v, o.report.parameters.arrivalmean, o.report.parameters.arrivalhalf);
+     }},
+    {"--machine1", "a whole number from 1 to 32767",
+     [](Options& o, std::string_view option, std::string_view v) {
+       o.report.parameters.worktime1 = count16(option, v, model::shortest);
+     }},
+    {"--machine2", "a whole number from 1 to 32767",
+     [](Options& o, std::string_view option, std::string_view v) {
+       o.report.parameters.worktime2 = count16(option, v, model::shortest);
+     }},
+    {"--machine3", "M,H",
+     [](Options& o, std::string_view option, std::string_view v) {
+       meanandhalf(option, v, o.report.parameters.machine3mean, o.report.parameters.machine3half);
+     }},
+    {"--machine4", "M,H",
+     [](Options& o, std::string_view option, std::string_view v) {
+       meanandhalf(option, v, o.report.parameters.machine4mean, o.report.parameters.machine4half);
+     }},
+    {"--minutes", "a whole number from 1 to 32767",
+     [](Options& o, std::string_view option, std::string_view v) {
+       o.report.parameters.minutes = count16(option, v, 1);
+     }},
+    // A deviation needs two runs at least.
+    {"--runs", "a whole number from 2 to 32767",
+     [](Options& o, std::string_view option, std::string_view v) {
+       o.report.parameters.runs = count16(option, v, 2);
+     }},
+};
 
 }  // namespace
 
@@ -135,8 +279,7 @@ Parsed parsecommandline(int argc, const char* const* argv, const std::string& ve
   Parsed parsed;
   Options o;
   o.report.version = version;
-  model::Parameters& p = o.report.parameters;
-  bool seed = false, seeds = false;
+  bool given[std::size(table)] = {};
   try {
     for (int i = 1; i < argc; ++i) {
       std::string_view arg = argv[i];
@@ -150,83 +293,43 @@ Parsed parsecommandline(int argc, const char* const* argv, const std::string& ve
       auto flag = [&] {
         if (hasvalue) throw Failure{"linesim-batch: " + std::string(arg) + " takes no value\n"};
       };
-      auto next = [&](std::string_view wanted) {
-        if (hasvalue) return value;
-        if (i + 1 >= argc)
-          throw Failure{"linesim-batch: " + std::string(arg) + " needs a value: " + std::string(wanted) + "\n"};
-        return std::string_view(argv[++i]);
-      };
-      auto count = [&](long long lo, long long hi) {
-        const std::string wanted = "a whole number from " + std::to_string(lo) + " to " + std::to_string(hi);
-        return whole(arg, next(wanted), lo, hi);
-      };
-      const std::string pair = "M,H";
-      if (arg == "--help") {
+      if (arg == "--help" || arg == "/?") {
         flag();
-        parsed.out = helptext;
+        parsed.out = helptext();
         return parsed;
-      } else if (arg == "--version") {
+      }
+      if (arg == "--version") {
         flag();
         parsed.out = "linesim-batch " + version + "\n";
         return parsed;
-      } else if (arg == "--seed") {
-        const std::string_view v = next("a whole number from 0 to 65535");
-        const std::uint16_t s = seedof(arg, v);
-        o.seeds = {{s, s}};
-        o.seedtext = std::to_string(s);
-        seed = true;
-      } else if (arg == "--seeds") {
-        const std::string_view v = next("seeds as A-B or a list A,B,C-D");
-        o.seeds = seedlist(arg, v);
-        o.seedtext = std::string(v);
-        seeds = true;
-      } else if (arg == "--experiments") {
-        o.experiments = count(1, mostexperiments);
-      } else if (arg == "--format") {
-        const std::string_view v = next("table, csv or json");
-        if (v == "table") o.report.format = report::Format::table;
-        else if (v == "csv") o.report.format = report::Format::csv;
-        else if (v == "json") o.report.format = report::Format::json;
-        else refuse(arg, v, "table, csv or json");
-      } else if (arg == "--per-run") {
-        flag();
-        o.report.perrun = true;
-      } else if (arg == "--confidence") {
-        const std::string_view v = next("a number between 0 and 1");
-        double d = 0;
-        const auto r = std::from_chars(v.data(), v.data() + v.size(), d, std::chars_format::fixed);
-        if (v.empty() || v[0] < '0' || v[0] > '9' || r.ec != std::errc() ||
-            r.ptr != v.data() + v.size() || !(d > 0.0 && d < 1.0))
-          refuse(arg, v, "a number between 0 and 1, such as 0.95");
-        o.report.confidence = d;
-      } else if (arg == "--jobs") {
-        o.jobs = static_cast<unsigned>(count(1, mostjobs));
-      } else if (arg == "--arrival") {
-        meanandhalf(arg, next(pair), p.arrivalmean, p.arrivalhalf);
-      } else if (arg == "--machine1") {
-        p.worktime1 = static_cast<std::int16_t>(count(model::shortest, 32767));
-      } else if (arg == "--machine2") {
-        p.worktime2 = static_cast<std::int16_t>(count(model::shortest, 32767));
-      } else if (arg == "--machine3") {
-        meanandhalf(arg, next(pair), p.machine3mean, p.machine3half);
-      } else if (arg == "--machine4") {
-        meanandhalf(arg, next(pair), p.machine4mean, p.machine4half);
-      } else if (arg == "--minutes") {
-        p.minutes = static_cast<std::int16_t>(count(1, model::mostminutes));
-      } else if (arg == "--runs") {
-        // A deviation needs two runs at least.
-        p.runs = static_cast<std::int16_t>(count(2, model::mostruns));
-      } else {
-        throw Failure{"linesim-batch: unknown option " + quoted(argv[i]) + " (see --help)\n"};
       }
+      const auto option = std::find_if(std::begin(table), std::end(table),
+                                       [&](const Option& t) { return t.name == arg; });
+      if (option == std::end(table))
+        throw Failure{"linesim-batch: unknown option " + model::quotedvalue(argv[i]) + " (see --help)\n"};
+      bool& seen = given[option - std::begin(table)];
+      if (seen) throw Failure{"linesim-batch: " + std::string(arg) + " is given twice; give it once\n"};
+      seen = true;
+      if (option->wants.empty()) {
+        flag();
+      } else if (!hasvalue) {
+        if (i + 1 >= argc)
+          throw Failure{"linesim-batch: " + std::string(arg) + " needs a value: " + std::string(option->wants) + "\n"};
+        value = argv[++i];
+      }
+      option->read(o, arg, value);
     }
-    if (seed && seeds) throw Failure{"linesim-batch: give --seed or --seeds, not both\n"};
+    auto isgiven = [&](std::string_view name) {
+      for (std::size_t k = 0; k < std::size(table); ++k)
+        if (table[k].name == name) return given[k];
+      return false;
+    };
+    if (isgiven("--seed") && isgiven("--seeds")) throw Failure{"linesim-batch: give --seed or --seeds, not both\n"};
   } catch (const Failure& f) {
     parsed.error = f.text;
     parsed.status = usageerror;
     return parsed;
   }
-  o.sweep = seeds;
   parsed.options = o;
   return parsed;
 }

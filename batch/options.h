@@ -21,7 +21,7 @@ struct Options {
   bool sweep = false;            // --seeds: a summary after the rows
   std::string seedtext;          // the seeds as given, for the document's head
   long long experiments = 1;     // per seed
-  unsigned jobs = 0;             // 0: one per processor
+  unsigned jobs = 0;             // 0: one per processor the program may run on
   report::Settings report;
 };
 

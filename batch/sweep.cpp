@@ -4,6 +4,8 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <new>
+#include <optional>
 #include <string>
 #include <thread>
 #include <utility>
@@ -11,15 +13,18 @@
 
 #include "model/productionline.h"
 #include "model/random.h"
+#include "platform/textprogram.h"
 #include "report/format.h"
 
 namespace batch {
 
 namespace {
 
+using Sums = std::array<std::int64_t, 7>;
+
 struct Slot {
-  std::string text;                       // written, not yet handed on
-  std::vector<model::Averages> averages;  // for the summary
+  std::string text;         // written, not yet handed on
+  std::vector<Sums> sums;   // of each experiment, for the summary
   bool done = false;
 };
 
@@ -54,12 +59,22 @@ Ending runbatch(const Options& o, std::uint16_t clockseed, const Writer& write,
   const report::Document doc(o.report);
   const Seeds seeds(o.seeds.empty() ? std::vector<SeedRange>{{clockseed, clockseed}} : o.seeds);
   const long long total = seeds.count();
-  const unsigned processors = std::max(1u, std::thread::hardware_concurrency());
-  const auto jobs = static_cast<unsigned>(std::min<long long>(o.jobs ? o.jobs : processors, total));
+  const unsigned processors = o.jobs ? o.jobs : platform::processorsavailable();
+  const auto jobs = static_cast<unsigned>(std::min<long long>(processors, total));
   const auto window = static_cast<long long>(
       std::min<std::size_t>(std::max<std::size_t>(ahead.seeds, 1), static_cast<std::size_t>(total)));
-  const std::size_t budget = std::max<std::size_t>(ahead.bytesperjob, 1) * jobs;
+  const std::size_t budget = std::max<std::size_t>(ahead.bytes, 1);
   const model::Parameters& parameters = o.report.parameters;
+
+  // The summary's room first, so that one too large fails before anything is written.
+  std::optional<report::Summary> summary;
+  if (o.sweep) {
+    try {
+      summary.emplace(parameters.runs, static_cast<std::uint64_t>(total) * static_cast<std::uint64_t>(o.experiments));
+    } catch (const std::bad_alloc&) {
+      return Ending::summarytoolarge;
+    }
+  }
 
   if (!write(doc.begin(o.seeds.empty() ? std::to_string(clockseed) : o.seedtext)))
     return Ending::writefailed;
@@ -74,8 +89,10 @@ Ending runbatch(const Options& o, std::uint16_t clockseed, const Writer& write,
   long long head = 0;      // the seed whose text goes out next
   long long taken = 0;     // seeds handed to workers
   std::size_t held = 0;    // bytes of text in the slots
+  std::size_t mostheld = 0;
   unsigned waiting = 0;    // workers waiting on forworkers
-  bool quit = false;       // the output failed: everyone stops
+  bool quit = false;       // the output failed, or memory ran out: everyone stops
+  bool nomemory = false;
   std::atomic<long long> experimentsdone = 0;
   auto slotof = [&](long long index) -> Slot& { return slots[static_cast<std::size_t>(index % window)]; };
   auto waitforroom = [&](std::unique_lock<std::mutex>& l, auto&& room) {
@@ -100,8 +117,8 @@ Ending runbatch(const Options& o, std::uint16_t clockseed, const Writer& write,
         model::runexperiment(parameters, model::meanof4, records);
         std::string text = doc.experiment(
             {seed, static_cast<int>(k), model::averages, records}, index == 0 && k == 1);
-        std::vector<model::Averages> mine;
-        if (o.sweep) mine.push_back(model::averages);
+        std::vector<Sums> mine;
+        if (summary) mine.push_back(report::figuresof(records, o.report.confidence).sum);
         experimentsdone += 1;
         const std::size_t size = text.size();
         l.lock();
@@ -110,9 +127,11 @@ Ending runbatch(const Options& o, std::uint16_t clockseed, const Writer& write,
         // Nothing is allocated or freed while the lock is held, as a rule: the text is moved in.
         if (slot.text.empty()) slot.text.swap(text);
         else slot.text += text;
-        if (slot.averages.empty()) slot.averages.swap(mine);
-        else slot.averages.insert(slot.averages.end(), mine.begin(), mine.end());
+        if (slot.sums.empty()) slot.sums.swap(mine);
+        else slot.sums.insert(slot.sums.end(), mine.begin(), mine.end());
         held += size;
+        mostheld = std::max(mostheld, held);
+        // A stop is seen after each experiment: the seed ends there, whole experiments only.
         const bool last = k == o.experiments || stop;
         slot.done = last;
         if (index == head) forwriter.notify_one();
@@ -121,8 +140,19 @@ Ending runbatch(const Options& o, std::uint16_t clockseed, const Writer& write,
       }
     }
   };
+  // Memory that runs out in a worker ends the program with a message, not std::terminate.
+  auto worker = [&] {
+    try {
+      work();
+    } catch (const std::bad_alloc&) {
+      const std::lock_guard<std::mutex> l(lock);
+      nomemory = quit = true;
+      forworkers.notify_all();
+      forwriter.notify_one();
+    }
+  };
   std::vector<std::thread> workers;
-  for (unsigned i = 0; i < jobs; ++i) workers.emplace_back(work);
+  for (unsigned i = 0; i < jobs; ++i) workers.emplace_back(worker);
 
   auto finish = [&](bool failed) {
     {
@@ -133,7 +163,6 @@ Ending runbatch(const Options& o, std::uint16_t clockseed, const Writer& write,
     for (std::thread& t : workers) t.join();
   };
 
-  report::Summary summary;
   const bool byseed = total > 1;
   auto lastreport = std::chrono::steady_clock::now();
   auto report = [&] {
@@ -144,53 +173,68 @@ Ending runbatch(const Options& o, std::uint16_t clockseed, const Writer& write,
   // What the writer takes out of the slots, moved, so that the slots are left empty and the
   // lock is not held for copying or freeing.
   std::vector<std::string> texts;
-  std::vector<std::vector<model::Averages>> averages;
-  texts.reserve(static_cast<std::size_t>(window));
-  averages.reserve(static_cast<std::size_t>(window));
+  std::vector<std::vector<Sums>> sums;
   std::string text;
-  for (;;) {
-    texts.clear();
-    averages.clear();
-    {
-      std::unique_lock<std::mutex> l(lock);
-      auto ready = [&] {
-        const Slot& s = slotof(head);
-        return head == total || (stop && head == taken) ||
-               (head < taken && (!s.text.empty() || s.done));
-      };
-      if (!forwriter.wait_for(l, std::chrono::milliseconds(100), ready)) {
-        l.unlock();
-        report();
-        continue;
+  bool writerout = false;  // out of memory in the writer
+  try {
+    texts.reserve(static_cast<std::size_t>(window));
+    sums.reserve(static_cast<std::size_t>(window));
+    for (;;) {
+      texts.clear();
+      sums.clear();
+      {
+        std::unique_lock<std::mutex> l(lock);
+        auto ready = [&] {
+          const Slot& s = slotof(head);
+          return quit || head == total || (stop && head == taken) ||
+                 (head < taken && (!s.text.empty() || s.done));
+        };
+        if (!forwriter.wait_for(l, std::chrono::milliseconds(100), ready)) {
+          l.unlock();
+          report();
+          continue;
+        }
+        if (quit || head == total || (stop && head == taken)) break;
+        // All that is ready in a row goes out in one write.
+        while (head < taken) {
+          Slot& s = slotof(head);
+          held -= s.text.size();
+          texts.push_back(std::move(s.text));
+          s.text = std::string();
+          sums.push_back(std::move(s.sums));
+          s.sums = std::vector<Sums>();
+          if (!s.done) break;
+          head += 1;
+        }
+        if (waiting) forworkers.notify_all();
       }
-      if (head == total || (stop && head == taken)) break;
-      // All that is ready in a row goes out in one write.
-      while (head < taken) {
-        Slot& s = slotof(head);
-        held -= s.text.size();
-        texts.push_back(std::move(s.text));
-        s.text = std::string();
-        averages.push_back(std::move(s.averages));
-        s.averages = std::vector<model::Averages>();
-        if (!s.done) break;
-        head += 1;
+      text.clear();
+      for (const std::string& t : texts) text += t;
+      if (!text.empty() && !write(text)) {
+        finish(true);
+        return Ending::writefailed;
       }
-      if (waiting) forworkers.notify_all();
+      if (summary)
+        for (const std::vector<Sums>& some : sums)
+          for (const Sums& s : some) summary->add(s);
+      if (std::chrono::steady_clock::now() - lastreport > std::chrono::milliseconds(100)) report();
     }
-    text.clear();
-    for (const std::string& t : texts) text += t;
-    if (!text.empty() && !write(text)) {
-      finish(true);
-      return Ending::writefailed;
-    }
-    for (const std::vector<model::Averages>& some : averages)
-      for (const model::Averages& a : some) summary.add(a);
-    if (std::chrono::steady_clock::now() - lastreport > std::chrono::milliseconds(100)) report();
+  } catch (const std::bad_alloc&) {
+    writerout = true;
   }
-  finish(false);
+  finish(writerout);
+  if (ahead.mostheld != nullptr) *ahead.mostheld = mostheld;
+  if (writerout || nomemory) return Ending::outofmemory;
   report();
-  const bool interrupted = head < total;
-  if (!write(doc.end(o.sweep && !interrupted ? &summary : nullptr))) return Ending::writefailed;
+  // Whenever the stop came, the document says it is not whole, and has no summary.
+  const bool interrupted = stop || head < total;
+  std::string end;
+  try {
+    end = doc.end(interrupted ? nullptr : summary ? &*summary : nullptr, !interrupted);
+  } catch (const std::bad_alloc&) {
+    return Ending::outofmemory;
+  }
+  if (!write(end)) return Ending::writefailed;
   return interrupted ? Ending::interrupted : Ending::finished;
 }
 

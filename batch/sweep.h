@@ -12,7 +12,13 @@
 
 namespace batch {
 
-enum class Ending { finished, interrupted, writefailed };
+enum class Ending {
+  finished,
+  interrupted,      // stop was set: only whole experiments written, no summary
+  writefailed,
+  summarytoolarge,  // the summary the options ask for cannot be held: nothing was written
+  outofmemory,
+};
 
 // Where the text goes, piece by piece (whole rows); false when it could not be written.
 using Writer = std::function<bool(std::string_view text)>;
@@ -20,17 +26,19 @@ using Writer = std::function<bool(std::string_view text)>;
 using Progress = std::function<void(long long done, long long total, const char* unit)>;
 
 // How far the workers may run ahead of the text going out: in seeds, and in bytes of text
-// waiting per job (the seed going out next is never held back). Far enough that a thread
-// kept off its processor for a while, the writer's included, does not stop the others; near
-// enough that memory stays a few megabytes.
+// waiting, one budget for all jobs together (the seed going out next is never held back).
+// Far enough that a thread kept off its processor for a while, the writer's included, does
+// not stop the others; near enough that memory stays a few megabytes however many jobs run.
 struct Ahead {
   std::size_t seeds = 2048;
-  std::size_t bytesperjob = std::size_t{1} << 20;
+  std::size_t bytes = std::size_t{8} << 20;
+  std::size_t* mostheld = nullptr;  // if set, told the most bytes that waited at once
 };
 
-// Runs the experiments that o asks for (with no seeds in o, those of clockseed) and writes
-// the whole document. Once stop is set, no seed starts and no seed's next experiment starts:
-// the rows done so far are written and the document is closed.
+// Runs the experiments that o asks for (with no seeds in o, those of clockseed; with no jobs,
+// one per processor available) and writes the whole document. Once stop is set, no seed
+// starts and no seed's next experiment starts: the experiments under way end, everything
+// done is written, and the document is closed as incomplete, without a summary.
 Ending runbatch(const Options& o, std::uint16_t clockseed, const Writer& write,
                 const std::atomic<bool>& stop, const Progress& progress, const Ahead& ahead = {});
 

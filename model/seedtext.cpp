@@ -16,26 +16,28 @@ bool parseseed(const char* text, std::uint16_t& seed) {
   return true;
 }
 
-std::string seederror(std::string_view where, const char* text) {
-  // The value as given, but kept to one line of printable ASCII, and not too long.
+std::string quotedvalue(std::string_view text) {
   constexpr std::size_t shown = 40;
-  std::string value;
-  std::size_t n = 0;
-  for (const char* c = text; *c != '\0'; ++c, ++n) {
+  std::string value = "\"";
+  for (std::size_t n = 0; n < text.size(); ++n) {
     if (n == shown) {
       value += "...";
       break;
     }
-    const auto byte = static_cast<unsigned char>(*c);
+    const auto byte = static_cast<unsigned char>(text[n]);
     if (byte < 0x20 || byte > 0x7E || byte == '"' || byte == '\\') {
       char escaped[5];
       std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
       value += escaped;
     } else {
-      value += *c;
+      value += text[n];
     }
   }
-  return std::string(where) + "\"" + value + "\" is not a seed: give a whole number from 0 to 65535\n";
+  return value + "\"";
+}
+
+std::string seederror(std::string_view where, const char* text) {
+  return std::string(where) + quotedvalue(text) + " is not a seed: give a whole number from 0 to 65535\n";
 }
 
 }  // namespace model

@@ -19,5 +19,6 @@ WriteResult writestandardoutput(std::string_view text, const char** error);
 // Writes to standard error; nothing is done if that fails.
 void writestandarderror(std::string_view text);
 bool standarderroristerminal();
+bool standardoutputisterminal();
 
 }  // namespace platform

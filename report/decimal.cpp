@@ -166,4 +166,10 @@ std::string fixeddecimal(double value, int decimals) {
   return withpoint(text);
 }
 
+std::string significantdecimal(double value, int digits) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.*g", digits, value);
+  return withpoint(text);
+}
+
 }  // namespace report

@@ -1,6 +1,6 @@
 // Numbers as decimal text with '.' as the decimal point, whatever the locale: the shortest
-// digits that read back to the same bits (as std::to_chars writes them), and a fixed number of
-// decimals (as printf's %.Nf does).
+// digits that read back to the same bits (as std::to_chars writes them), a fixed number of
+// decimals (as printf's %.Nf does) and a number of significant digits (as %.Ng does).
 #pragma once
 
 #include <string>
@@ -16,5 +16,7 @@ std::string shortestdecimalbyprintf(float value);
 std::string shortestdecimalbyprintf(double value);
 
 std::string fixeddecimal(double value, int decimals);
+// At most `digits` significant digits, trailing zeros dropped, as printf's %.Ng writes them.
+std::string significantdecimal(double value, int digits);
 
 }  // namespace report

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 
 #include "report/decimal.h"
 #include "report/statistics.h"
@@ -10,9 +11,8 @@ namespace report {
 
 namespace {
 
-std::string fixed(double value, int digits) {
-  return std::isnan(value) ? "-" : fixeddecimal(value, digits);
-}
+constexpr const char* csvend = "\r\n";  // RFC 4180 ends records with CR LF
+constexpr std::size_t namewidth = 17;
 
 // A number as each format writes it: JSON has no NaN, a CSV field is left empty.
 std::string jsonnumber(double value) {
@@ -21,12 +21,57 @@ std::string jsonnumber(double value) {
 std::string csvnumber(double value) {
   return std::isnan(value) ? "" : exact(value);
 }
+std::string jsonspread(double value) {
+  return std::isnan(value) ? "null" : spread(value);
+}
+std::string csvspread(double value) {
+  return std::isnan(value) ? "" : spread(value);
+}
 
 std::string padleft(const std::string& s, std::size_t width) {
   return s.size() >= width ? s : std::string(width - s.size(), ' ') + s;
 }
 std::string padright(const std::string& s, std::size_t width) {
   return s.size() >= width ? s : s + std::string(width - s.size(), ' ');
+}
+
+// A table's column: its head and a cell for each count, as wide as the widest of them and
+// two spaces apart from the column before.
+struct Column {
+  std::string head;
+  std::array<std::string, 7> cells;
+  bool right;  // aligned to the right, as figures of different sizes are
+  std::size_t width() const {
+    std::size_t w = head.size();
+    for (const std::string& c : cells) w = std::max(w, c.size());
+    return w + 2;
+  }
+};
+
+template <class Values, class As>
+std::array<std::string, 7> cellsof(const Values& values, As as) {
+  std::array<std::string, 7> cells;
+  for (std::size_t k = 0; k < 7; ++k) cells[k] = as(values[k]);
+  return cells;
+}
+
+// The head line and a line for each count; the columns on the left are filled to the width
+// of their widest cell, so that every line of the table ends under the last head.
+std::string tableof(const std::vector<Column>& columns) {
+  std::string text(namewidth, ' ');
+  std::vector<std::size_t> widths;
+  for (const Column& c : columns) widths.push_back(c.width());
+  for (std::size_t i = 0; i < columns.size(); ++i)
+    text += columns[i].right ? padleft(columns[i].head, widths[i]) : padright(columns[i].head, widths[i]);
+  text += "\n";
+  for (std::size_t k = 0; k < 7; ++k) {
+    text += padright(countnames[k], namewidth);
+    for (std::size_t i = 0; i < columns.size(); ++i)
+      text += columns[i].right ? padleft(columns[i].cells[k], widths[i])
+                               : padright(columns[i].cells[k], widths[i]);
+    text += "\n";
+  }
+  return text;
 }
 
 // "[a,b,...]" of seven values, each as `as` writes it.
@@ -77,9 +122,6 @@ std::string jsonstring(const std::string& text) {
   return out + "\"";
 }
 
-constexpr const char* csvend = "\r\n";  // RFC 4180 ends records with CR LF
-constexpr std::size_t namewidth = 17;
-
 }  // namespace
 
 std::string exact(float value) {
@@ -90,11 +132,19 @@ std::string exact(double value) {
 }
 
 std::string tablespread(double value) {
-  return fixed(value, 3);
+  if (std::isnan(value)) return "-";
+  if (value == 0.0 || std::fabs(value) >= 0.0005) return fixeddecimal(value, 3);
+  // Three significant digits.
+  const int decimals = 2 - static_cast<int>(std::floor(std::log10(std::fabs(value))));
+  return fixeddecimal(value, decimals);
 }
 
-Intervals intervalsof(std::span<const model::RunRecord> runs, double confidence) {
-  Intervals out{};
+std::string spread(double value) {
+  return std::isnan(value) ? "nan" : significantdecimal(value, spreaddigits);
+}
+
+RunFigures figuresof(std::span<const model::RunRecord> runs, double confidence) {
+  RunFigures out{};
   // The quantile costs about as much as the formatting of a whole experiment, and every
   // experiment of a document asks for the same one.
   thread_local double lastconfidence = 0, factor = 0;
@@ -104,33 +154,60 @@ Intervals intervalsof(std::span<const model::RunRecord> runs, double confidence)
     lastruns = runs.size();
     factor = halfwidthfactor(static_cast<int>(runs.size()), confidence);
   }
-  std::vector<double> counts(runs.size());
+  const auto n = static_cast<std::int64_t>(runs.size());
   for (std::size_t k = 0; k < 7; ++k) {
-    for (std::size_t i = 0; i < runs.size(); ++i) counts[i] = runs[i].counts[k];
-    out.deviation[k] = meanof(counts).deviation;
-    out.halfwidth[k] = out.deviation[k] * factor;
+    std::int64_t sum = 0, squares = 0;
+    for (const model::RunRecord& r : runs) {
+      sum += r.counts[k];
+      squares += std::int64_t{r.counts[k]} * r.counts[k];
+    }
+    const MeanAndDeviation m = meanofsums(n, sum, squares);
+    out.sum[k] = sum;
+    out.mean[k] = m.mean;
+    out.deviation[k] = m.deviation;
+    out.halfwidth[k] = m.deviation * factor;
   }
   return out;
 }
 
-void Summary::add(const model::Averages& a) {
-  const auto values = valuesof(a);
-  for (std::size_t k = 0; k < 7; ++k) values_[k].push_back(values[k]);
+Summary::Summary(std::int64_t runs, std::uint64_t experiments) : runs_(runs) {
+  // Beyond 2^32 experiments the sums of their squares could leave 128 bits, and no machine
+  // holds so many anyway.
+  if (experiments > (std::uint64_t{1} << 32) || experiments > sums_.max_size()) throw std::bad_alloc();
+  sums_.reserve(static_cast<std::size_t>(experiments));
+}
+
+void Summary::add(const std::array<std::int64_t, 7>& sums) {
+  // No count passes 32767, nor the runs: every sum fits in 31 bits.
+  std::array<std::int32_t, 7> kept;
+  for (std::size_t k = 0; k < 7; ++k) kept[k] = static_cast<std::int32_t>(sums[k]);
+  sums_.push_back(kept);
 }
 
 Summary::Figures Summary::figures() const {
   Figures f{};
+  const auto n = static_cast<double>(runs_);
+  std::vector<double> sorted(sums_.size());
   for (std::size_t k = 0; k < 7; ++k) {
-    std::vector<double> sorted = values_[k];
+    __int128 sum = 0, squares = 0;
+    for (std::size_t i = 0; i < sums_.size(); ++i) {
+      const std::int64_t s = sums_[i][k];
+      sum += s;
+      squares += static_cast<__int128>(s * s);
+      sorted[i] = static_cast<double>(s);
+    }
+    // The mean of the means is the sum of all counts over the runs of all experiments, in one
+    // division; the deviation is that of the experiments' sums, over the runs.
+    const auto experiments = static_cast<double>(sums_.size());
+    f.mean[k] = static_cast<double>(sum) / (experiments * n);
+    f.deviation[k] = meanofsums(static_cast<std::int64_t>(sums_.size()), sum, squares).deviation / n;
+    // A quartile of whole numbers falls on a quarter: exact, until the one division.
     std::sort(sorted.begin(), sorted.end());
-    const MeanAndDeviation m = meanof(sorted);
-    f.mean[k] = m.mean;
-    f.deviation[k] = m.deviation;
-    f.least[k] = quantileofsorted(sorted, 0.0);
-    f.lower[k] = quantileofsorted(sorted, 0.25);
-    f.median[k] = quantileofsorted(sorted, 0.5);
-    f.upper[k] = quantileofsorted(sorted, 0.75);
-    f.greatest[k] = quantileofsorted(sorted, 1.0);
+    f.least[k] = quantileofsorted(sorted, 0.0) / n;
+    f.lower[k] = quantileofsorted(sorted, 0.25) / n;
+    f.median[k] = quantileofsorted(sorted, 0.5) / n;
+    f.upper[k] = quantileofsorted(sorted, 0.75) / n;
+    f.greatest[k] = quantileofsorted(sorted, 1.0) / n;
   }
   return f;
 }
@@ -171,19 +248,19 @@ std::string Document::begin(const std::string& seeds) const {
 }
 
 std::string Document::experiment(const Experiment& e, bool first) const {
-  const auto averages = valuesof(e.averages);
-  const Intervals intervals = intervalsof(e.runs, settings_.confidence);
+  const auto window = valuesof(e.averages);
+  const RunFigures figures = figuresof(e.runs, settings_.confidence);
   const std::string seed = std::to_string(e.seed), number = std::to_string(e.number);
+  auto asexact = [](auto v) { return exact(v); };
   std::string text;
   switch (settings_.format) {
     case Format::table: {
-      text = "\nseed " + seed + ", experiment " + number + "\n" + std::string(namewidth, ' ') +
-             padright("average", 14) + padright("screen", 8) + padleft("deviation", 11) +
-             padleft("half-width", 12) + "\n";
-      for (std::size_t k = 0; k < 7; ++k)
-        text += padright(countnames[k], namewidth) + padright(exact(averages[k]), 14) +
-                padright(screen(averages[k]), 8) + padleft(tablespread(intervals.deviation[k]), 11) +
-                padleft(tablespread(intervals.halfwidth[k]), 12) + "\n";
+      text = "\nseed " + seed + ", experiment " + number + "\n" +
+             tableof({{"average", cellsof(figures.mean, asexact), false},
+                      {"screen", cellsof(window, asexact), false},
+                      {"shown", cellsof(window, screen), false},
+                      {"deviation", cellsof(figures.deviation, tablespread), true},
+                      {"half-width", cellsof(figures.halfwidth, tablespread), true}});
       if (settings_.perrun) {
         static const char* const heads[] = {"run",     "interarrival", "queue 1", "queue 2",
                                             "queue 3", "queue 4",      "assembled", "by 3",
@@ -207,19 +284,21 @@ std::string Document::experiment(const Experiment& e, bool first) const {
           text += front + std::to_string(i + 1) + "," + std::to_string(e.runs[i].interarrival) +
                   csvfields(e.runs[i].counts, [](std::int16_t c) { return std::to_string(c); }) +
                   csvend;
-      text += front + "mean," + csvfields(averages, [](float v) { return exact(v); }) + csvend;
-      text += front + "screen," + csvfields(averages, screen) + csvend;
-      text += front + "deviation," + csvfields(intervals.deviation, csvnumber) + csvend;
+      text += front + "mean," + csvfields(figures.mean, csvnumber) + csvend;
+      text += front + "screen," + csvfields(window, asexact) + csvend;
+      text += front + "shown," + csvfields(window, screen) + csvend;
+      text += front + "deviation," + csvfields(figures.deviation, csvspread) + csvend;
       text += front + halfwidthlabel(settings_.confidence) + "," +
-              csvfields(intervals.halfwidth, csvnumber) + csvend;
+              csvfields(figures.halfwidth, csvspread) + csvend;
       return text;
     }
     case Format::json: {
       text = std::string(first ? "\n" : ",\n") + "{\"seed\":" + seed + ",\"experiment\":" +
-             number + ",\"averages\":" + jsonlist(averages, [](float v) { return exact(v); }) +
-             ",\"screen\":" + jsonlist(averages, [](float v) { return jsonstring(screen(v)); }) +
-             ",\"deviation\":" + jsonlist(intervals.deviation, jsonnumber) +
-             ",\"halfwidth\":" + jsonlist(intervals.halfwidth, jsonnumber);
+             number + ",\"averages\":" + jsonlist(figures.mean, jsonnumber) +
+             ",\"screen\":" + jsonlist(window, asexact) +
+             ",\"shown\":" + jsonlist(window, [](float v) { return jsonstring(screen(v)); }) +
+             ",\"deviation\":" + jsonlist(figures.deviation, jsonspread) +
+             ",\"halfwidth\":" + jsonlist(figures.halfwidth, jsonspread);
       if (settings_.perrun) {
         text += ",\"runs\":[";
         for (std::size_t i = 0; i < e.runs.size(); ++i)
@@ -235,36 +314,52 @@ std::string Document::experiment(const Experiment& e, bool first) const {
   return text;
 }
 
-std::string Document::end(const Summary* summary) const {
-  if (summary == nullptr || summary->size() == 0)
-    return settings_.format == Format::json ? "\n]}\n" : "";
-  const Summary::Figures f = summary->figures();
-  const std::pair<const char*, const std::array<double, 7>*> rows[] = {
-      {"mean", &f.mean},         {"deviation", &f.deviation}, {"least", &f.least},
-      {"quartile 1", &f.lower},  {"median", &f.median},       {"quartile 3", &f.upper},
-      {"greatest", &f.greatest}};
-  const std::string count = std::to_string(summary->size());
+std::string Document::end(const Summary* summary, bool complete) const {
+  const bool summed = summary != nullptr && summary->size() > 0;
   std::string text;
+  if (summed) {
+    const Summary::Figures f = summary->figures();
+    const std::pair<const char*, const std::array<double, 7>*> rows[] = {
+        {"mean", &f.mean},         {"deviation", &f.deviation}, {"least", &f.least},
+        {"quartile 1", &f.lower},  {"median", &f.median},       {"quartile 3", &f.upper},
+        {"greatest", &f.greatest}};
+    auto isspread = [&](const auto& row) { return row.second == &f.deviation; };
+    const std::string count = std::to_string(summary->size());
+    switch (settings_.format) {
+      case Format::table: {
+        std::vector<Column> columns;
+        for (const auto& row : rows)
+          columns.push_back({row.first, isspread(row) ? cellsof(*row.second, tablespread)
+                                                      : cellsof(*row.second, [](double v) { return std::isnan(v) ? std::string("-") : exact(v); }),
+                             true});
+        text = "\nsummary of " + count + " experiments\n" + tableof(columns);
+        break;
+      }
+      case Format::csv:
+        for (const auto& row : rows)
+          text += std::string("all,,") + row.first + "," +
+                  csvfields(*row.second, isspread(row) ? csvspread : csvnumber) + csvend;
+        break;
+      case Format::json:
+        text = "\n],\"summary\":{\"experiments\":" + count;
+        for (const auto& row : rows)
+          text += std::string(",\"") + row.first + "\":" +
+                  jsonlist(*row.second, isspread(row) ? jsonspread : jsonnumber);
+        text += "}";
+        break;
+    }
+  } else if (settings_.format == Format::json) {
+    text = "\n]";
+  }
   switch (settings_.format) {
     case Format::table:
-      text = "\nsummary of " + count + " experiments\n" + std::string(namewidth, ' ');
-      for (const auto& row : rows) text += padleft(row.first, 11);
-      text += "\n";
-      for (std::size_t k = 0; k < 7; ++k) {
-        text += padright(countnames[k], namewidth);
-        for (const auto& row : rows) text += padleft(fixed((*row.second)[k], 4), 11);
-        text += "\n";
-      }
-      return text;
+      if (!complete) text += "\ninterrupted: the experiments above are whole, the rest did not run\n";
+      break;
     case Format::csv:
-      for (const auto& row : rows)
-        text += std::string("all,,") + row.first + "," + csvfields(*row.second, csvnumber) + csvend;
-      return text;
+      break;  // a reader knows a cut-short file by what it lacks (see the README)
     case Format::json:
-      text = "\n],\"summary\":{\"experiments\":" + count;
-      for (const auto& row : rows)
-        text += std::string(",\"") + row.first + "\":" + jsonlist(*row.second, jsonnumber);
-      return text + "}}\n";
+      text += std::string(",\"complete\":") + (complete ? "true" : "false") + "}\n";
+      break;
   }
   return text;
 }
@@ -292,11 +387,11 @@ const std::string& ExperimentRecords::add(const model::Averages& a,
   const bool first = experiments_ == 1;
   const std::string rows = (first ? csv_.begin(std::to_string(seed_)) : std::string()) +
                            csv_.experiment({seed_, experiments_, a, runs}, first);
-  const Intervals i = intervalsof(runs, 0.95);
+  const RunFigures f = figuresof(runs, 0.95);
   auto text = [](const std::string& t) { return jsonstring(t); };
-  record_ = "{\"experiment\":" + std::to_string(experiments_) + ",\"shown\":" + jsonlist(valuesof(a), [&](float v) { return text(screen(v)); }) +
-             ",\"halfwidths\":" + jsonlist(i.halfwidth, [&](double v) { return text(tablespread(v)); }) +
-             ",\"csvrows\":";
+  record_ = "{\"experiment\":" + std::to_string(experiments_) + ",\"shown\":" +
+            jsonlist(valuesof(a), [&](float v) { return text(screen(v)); }) + ",\"halfwidths\":" +
+            jsonlist(f.halfwidth, [&](double v) { return text(tablespread(v)); }) + ",\"csvrows\":";
   record_ += jsonstring(rows);
   record_ += "}";
   return record_;

@@ -17,15 +17,24 @@ namespace report {
 
 std::string exact(float value);
 std::string exact(double value);  // NaN as "nan", for the caller to replace
-// A deviation or a half-width as the table shows it: three decimals; "-" where there is none.
+// A deviation or a half-width as the table shows it: three decimals, but never a value that
+// is not zero as "0.000" (three significant digits then); "-" where there is none.
 std::string tablespread(double value);
 
-// The spread of each count over the runs of one experiment.
-struct Intervals {
-  std::array<double, 7> deviation;
-  std::array<double, 7> halfwidth;
+// A deviation or a half-width, to the significant digits that are right: the quantile comes
+// within 2e-11 of its true value (within 1e-13 for a confidence of 0.2 or more), the
+// deviation from exact sums within a few units of its last bit; more digits would be noise
+// of the arithmetic. NaN as "nan".
+inline constexpr int spreaddigits = 10;
+std::string spread(double value);
+
+// What the runs of one experiment give for each count: the sum over the runs, and from it
+// the exact mean (one rounding, at the end), the deviation and the half-width.
+struct RunFigures {
+  std::array<std::int64_t, 7> sum;
+  std::array<double, 7> mean, deviation, halfwidth;
 };
-Intervals intervalsof(std::span<const model::RunRecord> runs, double confidence);
+RunFigures figuresof(std::span<const model::RunRecord> runs, double confidence);
 
 // One experiment: its seed, its number within that seed (1, 2, ...), the model's averages and
 // every run's ending.
@@ -36,18 +45,24 @@ struct Experiment {
   std::span<const model::RunRecord> runs;
 };
 
-// The experiments' averages over many seeds: mean, deviation, least, quartiles, greatest.
+// The means of many experiments of as many runs each: their mean, deviation, least,
+// quartiles and greatest, from the runs' whole-number sums, so that each is the exact value
+// rounded once.
 class Summary {
  public:
-  void add(const model::Averages& a);
-  std::size_t size() const { return values_[0].size(); }
+  // Room for `experiments` is taken at once: a summary too large for memory fails here, with
+  // std::bad_alloc, before anything runs.
+  Summary(std::int64_t runs, std::uint64_t experiments);
+  void add(const std::array<std::int64_t, 7>& sums);  // RunFigures::sum of an experiment
+  std::size_t size() const { return sums_.size(); }
   struct Figures {
     std::array<double, 7> mean, deviation, least, lower, median, upper, greatest;
   };
   Figures figures() const;
 
  private:
-  std::array<std::vector<double>, 7> values_;
+  std::int64_t runs_;
+  std::vector<std::array<std::int32_t, 7>> sums_;  // each count's sum over an experiment's runs
 };
 
 enum class Format { table, csv, json };
@@ -61,13 +76,14 @@ struct Settings {
 };
 
 // The pieces of one document, in this order: begin(), experiment() for each experiment in
-// order (first: whether it is the document's first), end() with the summary of a sweep.
+// order (first: whether it is the document's first), end() with the summary of a sweep and
+// whether every experiment asked for is in the document.
 class Document {
  public:
   explicit Document(Settings settings) : settings_(std::move(settings)) {}
   std::string begin(const std::string& seeds) const;  // seeds as the user gave them
   std::string experiment(const Experiment& e, bool first) const;
-  std::string end(const Summary* summary) const;
+  std::string end(const Summary* summary, bool complete) const;
 
  private:
   Settings settings_;

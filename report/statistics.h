@@ -2,6 +2,7 @@
 // deviation, the Student-t interval and quartiles. No I/O, so that any front end can use it.
 #pragma once
 
+#include <cstdint>
 #include <span>
 
 namespace report {
@@ -12,13 +13,21 @@ struct MeanAndDeviation {
 };
 MeanAndDeviation meanof(std::span<const double> values);
 
+// The mean and deviation of n whole numbers from their sum and the sum of their squares, both
+// exact: no rounding before the last steps. n * (n - 1) and n * squares must fit in 127 bits.
+MeanAndDeviation meanofsums(std::int64_t n, __int128 sum, __int128 squares);
+
 // The quantile of Student's t distribution with df degrees of freedom: the t below which a
-// share p of the distribution lies. 0 < p < 1, df >= 1.
+// share p of the distribution lies. 0 < p < 1, df >= 1; NaN otherwise.
 double studentquantile(double p, int df);
+// The t above which a share `tail` lies (0 < tail < 1): for a small tail without the loss of
+// digits that 1 - tail would cost.
+double studentupperquantile(double tail, int df);
 
 // The half-width of the two-sided Student-t interval at `confidence` (0.95: 95 %) for the mean
 // of n values of this deviation: the deviation times halfwidthfactor(n, confidence), the
-// t quantile over the root of n. NaN for fewer than two values.
+// t quantile at (1 + confidence) / 2 with n - 1 degrees of freedom over the root of n. NaN for
+// fewer than two values.
 double halfwidth(double deviation, int n, double confidence);
 double halfwidthfactor(int n, double confidence);
 

@@ -9,21 +9,23 @@
 set -euo pipefail
 purpose="${1:-test}"
 
-# The compiler and the build tools; SDL and libpng for the window and its pictures.
-run=(cmake g++ ninja-build pkg-config libsdl2-dev libpng-dev)
+# The compiler and the build tools; SDL and libpng for the window and its pictures;
+# Boost.Math's headers for the Student-t quantile (every build, the page's and Windows' too).
+run=(cmake g++ ninja-build pkg-config libsdl2-dev libpng-dev libboost-math-dev)
 # Debian's Emscripten brings its own node and Python, which serves the page; the page's
 # icons are painted by a native build of the icon painter, hence the desktop set.
 web=("${run[@]}" emscripten python3)
 # The cross compiler, the installer maker and Wine; the build tools that run while it builds
 # (the font generator, the icon painter) are a native build of the same sources, hence the
-# desktop set. The build's own tests are configured too: GoogleTest's sources, and for
-# --test the X server and tools that the program's end-to-end cases drive.
+# desktop set. The build's own tests are configured too: GoogleTest's sources, the JSON
+# parser, and for --test the X server and tools that the program's end-to-end cases drive.
 windows=("${run[@]}" g++-mingw-w64-x86-64-posix nsis wine64 wine python3
-         googletest xvfb xdotool x11-apps)
-# The whole suite: the above, the unit test and benchmark libraries, the fuzzers' clang, the
-# package checks, and the browsers for the page's tests.
+         googletest nlohmann-json3-dev xvfb xdotool x11-apps)
+# The whole suite: the above, the unit test and benchmark libraries, the JSON parser the
+# tests read documents with, the fuzzers' clang, the package checks, and the browsers for the
+# page's tests.
 test=("${run[@]}" "${web[@]}" "${windows[@]}"
-      libgtest-dev libgmock-dev libbenchmark-dev
+      libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev
       python3 xvfb xdotool x11-apps faketime
       dpkg-dev desktop-file-utils file
       clang-14 libclang-rt-14-dev

@@ -43,4 +43,8 @@ bool standarderroristerminal() {
   return ::isatty(STDERR_FILENO) == 1;
 }
 
+bool standardoutputisterminal() {
+  return ::isatty(STDOUT_FILENO) == 1;
+}
+
 }  // namespace platform

@@ -47,4 +47,8 @@ bool standarderroristerminal() {
   return ::_isatty(2) != 0;
 }
 
+bool standardoutputisterminal() {
+  return ::_isatty(1) != 0;
+}
+
 }  // namespace platform

@@ -143,11 +143,11 @@ if command -v file >/dev/null; then
   check "linesim-batch is a stripped ELF executable" \
     grep -Eq '^ELF .*executable.*, stripped$' <<<"$(file -b "$batch")"
 fi
-# Seed 12345's first experiment: the averages that the window shows for it.
+# Seed 12345's first experiment: the averages that the window shows for it, as it shows them.
 out=$(env -u DISPLAY -u WAYLAND_DISPLAY "$batch" --seed 12345 --format csv </dev/null 2>"$work/batch.err" |
-      grep '^12345,1,screen,'; echo "status ${PIPESTATUS[0]}")
+      grep '^12345,1,shown,'; echo "status ${PIPESTATUS[0]}")
 check "linesim-batch --seed 12345 prints the averages of seed 12345" \
-  test "$out" = $'12345,1,screen,,4.0,7.5,0.8,91.7,49.2,94.6,99.2\r\nstatus 0'
+  test "$out" = $'12345,1,shown,,4.0,7.5,0.8,91.7,49.2,94.6,99.2\r\nstatus 0'
 
 # ----- Menu entry -----
 desktop="$root/usr/share/applications/$appid.desktop"

@@ -53,7 +53,7 @@ function(linesim_webtest layer)
 endfunction()
 
 linesim_webtest(model linesim_model)
-linesim_webtest(report linesim_report)
+linesim_webtest(report linesim_report linesim_jsonparser)
 linesim_webtest(platform linesim_platform linesim_keytranslation)
 linesim_webtest(gfx linesim_gfx)
 linesim_webtest(screens linesim_screens)

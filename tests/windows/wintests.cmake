@@ -39,7 +39,7 @@ set(wintest_filter_control --gtest_filter=-Program.ABadSeedEndsWithStatus2AndOne
 set(wintest_filter_report --gtest_filter=-Decimal.ThePrintfRouteIsToCharsText)
 
 linesim_wintest(model linesim_model)
-linesim_wintest(report linesim_report)
+linesim_wintest(report linesim_report linesim_jsonparser)
 linesim_wintest(platform linesim_platform linesim_keytranslation)
 linesim_wintest(gfx linesim_gfx)
 linesim_wintest(screens linesim_screens)
