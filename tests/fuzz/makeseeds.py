@@ -341,8 +341,31 @@ CMDLINE = {
 }
 
 
+# --- the batch fuzzer: the second run's jobs, when the stopped run stops, then the arguments ---
+
+
+def batch(*args, jobs=3, stopafter=4):
+    return bytes([jobs - 2, stopafter - 1]) + b'\x00'.join(a.encode('utf-8') for a in args)
+
+
+BATCH = {
+    'table': batch('--seed', '12345', '--experiments', '2'),
+    'csv': batch('--seeds', '0-3,9', '--runs', '10', '--format', 'csv', '--per-run', jobs=4),
+    'json': batch('--seeds', '65530-65535', '--experiments', '3', '--runs', '5', '--minutes', '600',
+                  '--format', 'json', '--per-run', stopafter=2),
+    'figures': batch('--seed', '7', '--arrival', '3,2', '--machine1', '7', '--machine3', '31,30',
+                     '--machine4', '2.5,1.5', '--minutes', '2000', '--runs', '5', '--format', 'csv'),
+    'manyruns': batch('--seed', '1', '--runs', '32767', '--minutes', '3000', '--arrival', '1,0',
+                      '--machine1', '1', '--machine2', '1', '--machine3', '1,0', '--machine4', '1,0',
+                      '--format', 'json'),
+    'confidence': batch('--seeds', '1-2', '--runs', '2', '--confidence', '.999999', stopafter=16),
+    'clock': batch('--format', 'json', '--experiments', '5', '--runs', '3'),
+}
+
+
 def main():
-    for target, seeds in (('draw', DRAW), ('keys', KEYS), ('pointer', POINTER), ('cmdline', CMDLINE)):
+    for target, seeds in (('draw', DRAW), ('keys', KEYS), ('pointer', POINTER), ('cmdline', CMDLINE),
+                          ('batch', BATCH)):
         folder = HERE / 'corpus' / target
         folder.mkdir(parents=True, exist_ok=True)
         for old in folder.glob('seed-*'):
