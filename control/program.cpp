@@ -1,7 +1,6 @@
 #include "control/program.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <ctime>
 
@@ -11,6 +10,7 @@
 #include "model/seedtext.h"
 #include "platform/console.h"
 #include "platform/cp866.h"
+#include "platform/environment.h"
 
 namespace control {
 
@@ -32,7 +32,8 @@ bool isvga16argument(const char* arg) {
 }  // namespace
 
 std::string seederror(const char* text) {
-  return model::seederror(std::string("linesim: ") + seedvariable + "=", text);
+  // The environment is read as UTF-8 (platform/environment.h): the value shows as typed.
+  return model::seederror(std::string("linesim: ") + seedvariable + "=", text, model::SeedText::utf8);
 }
 
 int runprogram(int argc, const char* const* argv, const Operations& ops) {
@@ -50,9 +51,9 @@ int runprogram(int argc, const char* const* argv, const Operations& ops) {
 
   // After the argument, so that the usage text comes whatever the environment holds;
   // before graphics, so that a mistyped seed opens no window.
-  if (const char* text = std::getenv(seedvariable); text != nullptr) {
-    if (!parseseed(text, seed)) {
-      platform::writeerror(seederror(text));
+  if (const auto text = platform::environmentvariable(seedvariable)) {
+    if (!parseseed(text->c_str(), seed)) {
+      platform::writeerror(seederror(text->c_str()));
       return seederrorstatus;
     }
   }

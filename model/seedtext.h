@@ -12,13 +12,20 @@ namespace model {
 // leading zeros are allowed. False for anything else.
 bool parseseed(const char* text, std::uint16_t& seed);
 
-// A value given by the user, in double quotes as a message shows it: kept to one line of
-// printable ASCII (any other byte, a quote and a backslash as \xNN) and to its first 40
-// bytes, "..." after them when there are more.
-std::string quotedvalue(std::string_view text);
+// How a refused value's characters beyond ASCII are shown: as their bytes (\xNN), or, where
+// the text is UTF-8 (the program's environment), as they are, so that the line shows the
+// value as it was typed.
+enum class SeedText { ascii, utf8 };
+
+// A value given by the user, in double quotes as a message shows it: kept to one line and to
+// its first 40 bytes (40 characters for UTF-8 text), "..." after them when there are more;
+// control characters, quotes, backslashes and what is not shown as it is go as \xNN.
+std::string quotedvalue(std::string_view text, SeedText characters = SeedText::ascii);
 
 // The one line for a value that parseseed refuses: `where` names what held it, as in
-// "linesim: LINESIM_SEED=", and the value follows in quotes, kept to one printable line.
-std::string seederror(std::string_view where, const char* text);
+// "linesim: LINESIM_SEED=", and the value follows in quotes, kept to one printable line:
+// control characters, quotes, backslashes and what is not shown as it is go as \xNN.
+std::string seederror(std::string_view where, const char* text,
+                      SeedText characters = SeedText::ascii);
 
 }  // namespace model

@@ -2,10 +2,19 @@
 
 #include <cstdio>
 
+#include "platform/terminal.h"
+
 namespace platform {
 namespace {
 
 constexpr int maxpictures = 99'999;
+
+// A path's text in UTF-8 on every system; Windows' narrow strings are in its ANSI code page,
+// which lacks most of what a user may name a folder.
+std::string utf8(const std::filesystem::path& path) {
+  const std::u8string text = path.u8string();
+  return std::string(text.begin(), text.end());
+}
 
 }  // namespace
 
@@ -28,11 +37,11 @@ SavedPicture savenewpicture(const std::filesystem::path& dir, const PictureWrite
         result.path = path;
         return result;
       case PictureWrite::failed:
-        result.error = path.string() + ": " + why;
+        result.error = utf8(path) + ": " + why;
         return result;
     }
   }
-  result.error = (dir / "linesim-*.png").string() + ": all names are taken";
+  result.error = utf8(dir / "linesim-*.png") + ": all names are taken";
   return result;
 }
 
@@ -41,13 +50,11 @@ std::string picturetitle(const SavedPicture& saved) {
   const std::filesystem::path parent = saved.path.parent_path();
   const std::filesystem::path shown =
       parent.empty() || parent == "." ? saved.path.filename() : saved.path;
-  const std::u8string utf8 = shown.u8string();
-  return "linesim — saved " + std::string(utf8.begin(), utf8.end());
+  return "linesim — saved " + utf8(shown);
 }
 
 std::string reportpicture(const SavedPicture& saved) {
-  if (!saved.ok)
-    std::fprintf(stderr, "linesim: the screen picture was not saved: %s\n", saved.error.c_str());
+  if (!saved.ok) terminalwriteerror("linesim: the screen picture was not saved: " + saved.error + "\n");
   return picturetitle(saved);
 }
 

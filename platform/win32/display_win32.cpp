@@ -4,8 +4,11 @@
 //
 // The window keeps a few keys for itself: Alt-Enter toggles borderless full screen and
 // PrintScreen saves a picture of the screen (picturefolder.h), saying so in the title for a
-// few seconds. Closing the window, Alt-F4 and the end of the Windows session call
-// requestquit().
+// few seconds, and in full screen, where no title shows, in a note over the picture's
+// corner. Closing the window, Alt-F4 and the end of the Windows session call requestquit().
+//
+// The window opens at the largest scale whose frame fits the desktop at the system's DPI,
+// the process being per-monitor aware, and beside the program's windows already open.
 #include <windows.h>
 #include <windowsx.h>
 #include <wincodec.h>
@@ -25,8 +28,11 @@
 #include "platform/picturename.h"
 #include "platform/win32/keymap_win32.h"
 #include "platform/win32/picturefolder.h"
+#include "platform/win32/programwindows_win32.h"
 #include "platform/placement.h"
 #include "platform/process.h"
+#include "platform/terminal.h"
+#include "platform/win32/text_win32.h"
 
 static_assert(platform::vk::back == VK_BACK && platform::vk::tab == VK_TAB &&
               platform::vk::enter == VK_RETURN && platform::vk::escape == VK_ESCAPE &&
@@ -44,31 +50,61 @@ static_assert(platform::vk::back == VK_BACK && platform::vk::tab == VK_TAB &&
 namespace platform {
 namespace {
 
-constexpr wchar_t windowclass[] = L"linesim";
 // Ends the picture's message in the title.
 constexpr UINT_PTR picturetimer = 1;
 // The icon in the program's resources (resources/linesim.rc.in).
 constexpr int iconresource = 1;
 
-std::wstring widen(const std::string& utf8) {
-  const int n = MultiByteToWideChar(CP_UTF8, 0, utf8.c_str(), -1, nullptr, 0);
-  std::wstring out(static_cast<std::size_t>(std::max(n, 1)), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, utf8.c_str(), -1, out.data(), n);
-  out.resize(out.size() - 1);
-  return out;
+// A function of user32 that Windows before 10 lacks; null there.
+template <class F>
+F user32function(const char* name) {
+  const HMODULE user = GetModuleHandleW(L"user32.dll");
+  return user == nullptr ? nullptr
+                         : reinterpret_cast<F>(reinterpret_cast<void*>(GetProcAddress(user, name)));
 }
 
 // Declared per-monitor aware, so that Windows does not blur the picture by scaling it. The
 // manifest says so as well; this is for a program started without it.
 void declaredpiaware() {
-  using SetContext = BOOL(WINAPI*)(HANDLE);
-  if (HMODULE user = GetModuleHandleW(L"user32.dll")) {
-    const auto set = reinterpret_cast<SetContext>(
-        reinterpret_cast<void*>(GetProcAddress(user, "SetProcessDpiAwarenessContext")));
-    // DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2
-    if (set != nullptr && set(reinterpret_cast<HANDLE>(static_cast<INT_PTR>(-4)))) return;
-  }
+  // DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2
+  const auto set = user32function<BOOL(WINAPI*)(HANDLE)>("SetProcessDpiAwarenessContext");
+  if (set != nullptr && set(reinterpret_cast<HANDLE>(static_cast<INT_PTR>(-4)))) return;
   SetProcessDPIAware();
+}
+
+// The DPI of a window, or of the system before there is one.
+UINT dpiof(HWND window) {
+  if (window != nullptr) {
+    if (const auto of = user32function<UINT(WINAPI*)(HWND)>("GetDpiForWindow"))
+      if (const UINT dpi = of(window)) return dpi;
+  } else if (const auto system = user32function<UINT(WINAPI*)()>("GetDpiForSystem")) {
+    if (const UINT dpi = system()) return dpi;
+  }
+  const HDC dc = GetDC(nullptr);
+  const int dpi = dc != nullptr ? GetDeviceCaps(dc, LOGPIXELSY) : 0;
+  if (dc != nullptr) ReleaseDC(nullptr, dc);
+  return dpi > 0 ? static_cast<UINT>(dpi) : USER_DEFAULT_SCREEN_DPI;
+}
+
+// The window's frame around a client area, at a DPI: its borders and title grow with it.
+RECT framed(RECT client, DWORD style, UINT dpi) {
+  using Adjust = BOOL(WINAPI*)(LPRECT, DWORD, BOOL, DWORD, UINT);
+  if (const auto adjust = user32function<Adjust>("AdjustWindowRectExForDpi")) {
+    if (adjust(&client, style, FALSE, 0, dpi)) return client;
+  }
+  AdjustWindowRectEx(&client, style, FALSE, 0);
+  return client;
+}
+
+// Where the program's windows of other processes stand.
+std::vector<Rect> otherwindows() {
+  std::vector<Rect> places;
+  RECT r;
+  for (const ProgramWindow& w : programwindows())
+    if (w.process != GetCurrentProcessId() && IsWindowVisible(w.window) && !IsIconic(w.window) &&
+        GetWindowRect(w.window, &r))
+      places.push_back({r.left, r.top, r.right - r.left, r.bottom - r.top});
+  return places;
 }
 
 template <class T>
@@ -135,12 +171,13 @@ bool encodepng(std::vector<std::uint8_t>& png, std::string& error) {
 }
 
 // Writes linesim-001.png, linesim-002.png and so on in the picture folder: the first name
-// that no file has yet, never overwriting one; a failed write leaves no file behind.
+// that no file has yet, never overwriting one; a failed write leaves no file behind. Where
+// the folder takes no file, the next folder is tried; the last one's failure is told.
 SavedPicture savescreenshot() {
   std::vector<std::uint8_t> png;
-  if (SavedPicture failed; !encodepng(png, failed.error)) return failed;
-  return savenewpicture(picturefolder(), [&png](const std::filesystem::path& path,
-                                                std::string& why) {
+  SavedPicture saved;
+  if (!encodepng(png, saved.error)) return saved;
+  const PictureWriter write = [&png](const std::filesystem::path& path, std::string& why) {
     const HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                     FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
@@ -156,7 +193,12 @@ SavedPicture savescreenshot() {
     DeleteFileW(path.c_str());
     why = "the file cannot be written";
     return PictureWrite::failed;
-  });
+  };
+  for (const std::filesystem::path& folder : picturefolders()) {
+    saved = savenewpicture(folder, write);
+    if (saved.ok) break;
+  }
+  return saved;
 }
 
 WINDOWPLACEMENT makeplacement() {
@@ -182,6 +224,7 @@ class Win32Display : public Display {
   LRESULT handle(UINT msg, WPARAM wp, LPARAM lp);
   void onkey(WPARAM wp, LPARAM lp);
   void paint(HDC dc);
+  void paintnote(HDC dc);
   void togglefullscreen();
   void drain();
   void savepicture();
@@ -193,6 +236,8 @@ class Win32Display : public Display {
   bool quit_ = false;
   bool fullscreen_ = false;
   std::wstring title_;
+  // What the title says for a while after PrintScreen; empty when it is the window's own.
+  std::wstring note_;
   WINDOWPLACEMENT windowed_ = makeplacement();
   Win32KeyTranslator keys_;
   std::vector<int> codes_;
@@ -220,13 +265,13 @@ bool Win32Display::open(const char* title) {
     wc.hInstance = instance;
     wc.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
     wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
-    wc.lpszClassName = windowclass;
+    wc.lpszClassName = programwindowclass;
     wc.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(iconresource));
     wc.hIconSm = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(iconresource), IMAGE_ICON,
                                                GetSystemMetrics(SM_CXSMICON),
                                                GetSystemMetrics(SM_CYSMICON), 0));
     if (RegisterClassExW(&wc) == 0) {
-      std::fprintf(stderr, "linesim: no window can be opened: error %lu\n", GetLastError());
+      terminalwriteerror("linesim: no window can be opened: error " + std::to_string(GetLastError()) + "\n");
       return false;
     }
     registered_ = true;
@@ -247,22 +292,26 @@ bool Win32Display::open(const char* title) {
   shown_ = false;
   quit_ = false;
   fullscreen_ = false;
+  // A note of the last window's, whose time had not run out, is not this one's.
+  note_.clear();
 
   RECT desktop{0, 0, screenwidth, screenheight};
   SystemParametersInfoW(SPI_GETWORKAREA, 0, &desktop, 0);
-  const int scale = openingscale(desktop.right - desktop.left, desktop.bottom - desktop.top);
+  const Rect area{desktop.left, desktop.top, desktop.right - desktop.left,
+                  desktop.bottom - desktop.top};
   constexpr DWORD style = WS_OVERLAPPEDWINDOW;
-  RECT frame{0, 0, screenwidth * scale, screenheight * scale};
-  AdjustWindowRectEx(&frame, style, FALSE, 0);
-  const int w = static_cast<int>(frame.right - frame.left);
-  const int h = static_cast<int>(frame.bottom - frame.top);
-  const int x = static_cast<int>(desktop.left) + std::max(0, static_cast<int>(desktop.right - desktop.left - w) / 2);
-  const int y = static_cast<int>(desktop.top) + std::max(0, static_cast<int>(desktop.bottom - desktop.top - h) / 2);
+  // The frame at the DPI the window opens at, which the desktop's size is measured in too.
+  const RECT frame1 = framed({0, 0, screenwidth, screenheight}, style, dpiof(nullptr));
+  const int framew = static_cast<int>(frame1.right - frame1.left) - screenwidth;
+  const int frameh = static_cast<int>(frame1.bottom - frame1.top) - screenheight;
+  const int scale = fittingscale(area.width, area.height, framew, frameh);
+  const Rect place = openingplace(area, screenwidth * scale + framew, screenheight * scale + frameh,
+                                  otherwindows());
   title_ = widen(cp866toutf8(title));
-  hwnd_ = CreateWindowExW(0, windowclass, title_.c_str(), style, x, y, w, h,
-                          nullptr, nullptr, instance, this);
+  hwnd_ = CreateWindowExW(0, programwindowclass, title_.c_str(), style, place.x, place.y, place.width,
+                          place.height, nullptr, nullptr, instance, this);
   if (hwnd_ == nullptr) {
-    std::fprintf(stderr, "linesim: no window can be opened: error %lu\n", GetLastError());
+    terminalwriteerror("linesim: no window can be opened: error " + std::to_string(GetLastError()) + "\n");
     return false;
   }
   ShowWindow(hwnd_, SW_SHOWNORMAL);
@@ -312,6 +361,31 @@ void Win32Display::paint(HDC dc) {
   StretchDIBits(dc, p.x, p.y, p.width, p.height, 0, 0, screenwidth, screenheight,
                 framebuffer.pixels.data(), reinterpret_cast<const BITMAPINFO*>(&dib_),
                 DIB_RGB_COLORS, SRCCOPY);
+  if (fullscreen_ && !note_.empty()) paintnote(dc);
+}
+
+// The title's note in full screen: white on black in a white frame, at the top left corner,
+// in the system's message font. Drawn over the picture, never into the program's screen.
+void Win32Display::paintnote(HDC dc) {
+  NONCLIENTMETRICSW metrics{};
+  metrics.cbSize = sizeof metrics;
+  const HFONT font = SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0)
+                         ? CreateFontIndirectW(&metrics.lfMessageFont) : nullptr;
+  const HGDIOBJ before = font != nullptr ? SelectObject(dc, font) : nullptr;
+  const int margin = MulDiv(8, static_cast<int>(dpiof(hwnd_)), USER_DEFAULT_SCREEN_DPI);
+  RECT text{0, 0, 0, 0};
+  DrawTextW(dc, note_.c_str(), static_cast<int>(note_.size()), &text, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
+  OffsetRect(&text, 2 * margin, 2 * margin);
+  RECT box{text.left - margin, text.top - margin, text.right + margin, text.bottom + margin};
+  FillRect(dc, &box, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+  FrameRect(dc, &box, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  SetBkMode(dc, TRANSPARENT);
+  SetTextColor(dc, RGB(255, 255, 255));
+  DrawTextW(dc, note_.c_str(), static_cast<int>(note_.size()), &text, DT_SINGLELINE | DT_NOPREFIX);
+  if (font != nullptr) {
+    SelectObject(dc, before);
+    DeleteObject(font);
+  }
 }
 
 void Win32Display::present() {
@@ -389,8 +463,8 @@ LRESULT Win32Display::handle(UINT msg, WPARAM wp, LPARAM lp) {
       InvalidateRect(hwnd_, nullptr, FALSE);
       return 0;
     case WM_GETMINMAXINFO: {
-      RECT frame{0, 0, screenwidth, screenheight};
-      AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongPtrW(hwnd_, GWL_STYLE)), FALSE, 0);
+      const RECT frame = framed({0, 0, screenwidth, screenheight},
+                                static_cast<DWORD>(GetWindowLongPtrW(hwnd_, GWL_STYLE)), dpiof(hwnd_));
       auto* info = reinterpret_cast<MINMAXINFO*>(lp);
       info->ptMinTrackSize = {frame.right - frame.left, frame.bottom - frame.top};
       return 0;
@@ -416,6 +490,8 @@ LRESULT Win32Display::handle(UINT msg, WPARAM wp, LPARAM lp) {
       if (wp != picturetimer) break;
       KillTimer(hwnd_, picturetimer);
       SetWindowTextW(hwnd_, title_.c_str());
+      note_.clear();
+      if (fullscreen_) InvalidateRect(hwnd_, nullptr, FALSE);
       return 0;
     // Alt alone and F10 open no menu, and Alt with a key neither beeps nor looks for one.
     case WM_SYSKEYUP:
@@ -454,9 +530,12 @@ LRESULT CALLBACK Win32Display::windowproc(HWND hwnd, UINT msg, WPARAM wp, LPARAM
 }
 
 void Win32Display::savepicture() {
-  // Where the user looks: the window's title says what became of the picture, for a while.
-  SetWindowTextW(hwnd_, widen(reportpicture(savescreenshot())).c_str());
+  // Where the user looks: the window's title says what became of the picture, for a while,
+  // and so does the note in full screen.
+  note_ = widen(reportpicture(savescreenshot()));
+  SetWindowTextW(hwnd_, note_.c_str());
   SetTimer(hwnd_, picturetimer, picturetitle_ms, nullptr);
+  if (fullscreen_) InvalidateRect(hwnd_, nullptr, FALSE);
 }
 
 void Win32Display::drain() {

@@ -35,17 +35,19 @@ bool inside(const std::filesystem::path& path, const std::filesystem::path& fold
 
 }  // namespace
 
-std::filesystem::path picturefolder() {
+std::vector<std::filesystem::path> picturefolders() {
+  const std::filesystem::path own = knownfolder(FOLDERID_Pictures);
   std::error_code error;
   const std::filesystem::path here = std::filesystem::current_path(error);
-  if (error) return ".";
   // The shared documents and pictures may be moved out of the shared profile itself.
-  const bool shared = inside(here, knownfolder(FOLDERID_Public)) ||
-                      inside(here, knownfolder(FOLDERID_PublicDocuments)) ||
-                      inside(here, knownfolder(FOLDERID_PublicPictures));
-  if (!shared) return ".";
-  const std::filesystem::path own = knownfolder(FOLDERID_Pictures);
-  return own.empty() ? std::filesystem::path(".") : own;
+  const bool shared = !error && (inside(here, knownfolder(FOLDERID_Public)) ||
+                                 inside(here, knownfolder(FOLDERID_PublicDocuments)) ||
+                                 inside(here, knownfolder(FOLDERID_PublicPictures)));
+  const bool inown = !error && inside(here, own) && inside(own, here);
+  std::vector<std::filesystem::path> folders;
+  if (!shared || own.empty()) folders.emplace_back(".");
+  if (!own.empty() && !inown) folders.push_back(own);
+  return folders;
 }
 
 }  // namespace platform

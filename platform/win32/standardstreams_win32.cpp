@@ -4,6 +4,7 @@
 #include <io.h>
 
 #include "platform/standardstreams.h"
+#include "platform/win32/text_win32.h"
 
 namespace platform {
 
@@ -22,9 +23,14 @@ bool writeall(int fd, std::string_view text, int& error) {
   return true;
 }
 
+// Lines end as in Windows' text files, CR LF, whatever the program writes: a table or a JSON
+// document with LF, a CSV record with CR LF already.
+CrlfLines outlines;
+CrlfLines errlines;
+
 }  // namespace
 
-// Binary mode: the CSV's CR LF stays CR LF instead of becoming CR CR LF.
+// Binary mode: the C library puts no CR of its own before an LF, which would double the CSV's.
 void preparestandardstreams() {
   ::_setmode(1, _O_BINARY);
   ::_setmode(2, _O_BINARY);
@@ -32,7 +38,7 @@ void preparestandardstreams() {
 
 WriteResult writestandardoutput(std::string_view text, const char** error) {
   int code = 0;
-  if (writeall(1, text, code)) return WriteResult::written;
+  if (writeall(1, outlines(text), code)) return WriteResult::written;
   *error = std::strerror(code);
   // A pipe whose reader has gone fails with EPIPE, or EINVAL from some runtimes.
   return code == EPIPE || code == EINVAL ? WriteResult::closed : WriteResult::failed;
@@ -40,7 +46,7 @@ WriteResult writestandardoutput(std::string_view text, const char** error) {
 
 void writestandarderror(std::string_view text) {
   int code = 0;
-  writeall(2, text, code);
+  writeall(2, errlines(text), code);
 }
 
 bool standarderroristerminal() {

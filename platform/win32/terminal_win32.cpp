@@ -1,8 +1,10 @@
-// The terminal of a Windows program built for the GUI subsystem. Started from a console
-// (cmd, PowerShell) it has none of its own: it writes to its parent's, if it has one.
-// Double-clicked it has no terminal at all: what it would have written there is shown in a
-// message box instead, when a start-up failure waits for a key after its line, or else as
-// the program ends (the usage text, a bad seed's line).
+// The terminal of a Windows program built for the GUI subsystem. It writes to a console
+// only when one was handed to it as its standard handles, as linesim.com does, which waits
+// for it (or when it is a console program itself, as the tests are). cmd, which does not wait for a window program, hands it none: what it would have
+// written there is shown in a message box instead, when a start-up failure waits for a key
+// after its line, or else as the program ends (the usage text, a bad seed's line), and so it
+// is when it was double-clicked. A file or a pipe is written as it is given, in the code page
+// of the console the program was started from, as cmd's own commands write theirs.
 #include <windows.h>
 
 #include <fcntl.h>
@@ -14,6 +16,7 @@
 
 #include "platform/terminal.h"
 #include "platform/win32/terminal_win32.h"
+#include "platform/win32/text_win32.h"
 
 namespace platform {
 namespace {
@@ -28,50 +31,70 @@ bool nowhere(HANDLE h) {
   return h == nullptr || h == INVALID_HANDLE_VALUE || h == reinterpret_cast<HANDLE>(-2);
 }
 
-bool hashandle(DWORD which) {
-  return !nowhere(GetStdHandle(which));
+HANDLE handleof(std::FILE* f) {
+  return reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(f)));
 }
 
-std::wstring widen(std::string_view utf8) {
-  if (utf8.empty()) return {};
-  const int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()),
-                                    nullptr, 0);
-  std::wstring out(static_cast<std::size_t>(n), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), out.data(), n);
-  return out;
+// The console's code page, of the console this program was started from; UTF-8 when it was
+// started from none (a program that reads its output as UTF-8, Wine's from a Unix shell).
+UINT startingcodepage() {
+  // Wine gives a window program its parent's console; Windows gives it none to begin with.
+  if (const UINT cp = GetConsoleOutputCP(); cp != 0) return cp;
+  const HANDLE saved[3] = {GetStdHandle(STD_INPUT_HANDLE), GetStdHandle(STD_OUTPUT_HANDLE),
+                           GetStdHandle(STD_ERROR_HANDLE)};
+  if (!AttachConsole(ATTACH_PARENT_PROCESS)) return CP_UTF8;
+  const UINT cp = GetConsoleOutputCP();
+  FreeConsole();
+  // Attaching may have put the console's handles in place of missing ones.
+  SetStdHandle(STD_INPUT_HANDLE, saved[0]);
+  SetStdHandle(STD_OUTPUT_HANDLE, saved[1]);
+  SetStdHandle(STD_ERROR_HANDLE, saved[2]);
+  return cp != 0 ? cp : CP_UTF8;
+}
+
+struct Sink {
+  enum Kind { console, stream, box } kind = box;
+  HANDLE handle = nullptr;
+};
+
+// A program of the console subsystem (the tests) owns the console it runs in.
+bool consoleprogram() {
+  const auto* image = reinterpret_cast<const BYTE*>(GetModuleHandleW(nullptr));
+  const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(image);
+  const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(image + dos->e_lfanew);
+  return nt->OptionalHeader.Subsystem == IMAGE_SUBSYSTEM_WINDOWS_CUI;
+}
+
+Sink::Kind kindof(HANDLE h, bool handed) {
+  if (nowhere(h)) return Sink::box;
+  if (isconsole(h)) return handed ? Sink::console : Sink::box;
+  return Sink::stream;
 }
 
 struct Terminal {
-  HANDLE out = nullptr;
+  Sink out, err;
   HANDLE in = nullptr;
-  bool outconsole = false;
   bool inconsole = false;
-  // Neither a console nor a redirection: what would have been written waits for a box.
-  bool none = false;
-  bool errnone = false;
+  UINT codepage = CP_UTF8;
+  // What would have been written to a console that is not there, for the box.
   std::string unshown;
   bool unshownerror = false;
 
   Terminal() {
-    // A redirected stream (a pipe, a file) is used as it is; only streams that lead
-    // nowhere go to the parent's console.
-    const bool outgiven = hashandle(STD_OUTPUT_HANDLE);
-    const bool errgiven = hashandle(STD_ERROR_HANDLE);
-    const bool ingiven = hashandle(STD_INPUT_HANDLE);
-    if ((!outgiven || !errgiven) && AttachConsole(ATTACH_PARENT_PROCESS)) {
-      if (!outgiven) std::freopen("CONOUT$", "w", stdout);
-      if (!errgiven) std::freopen("CONOUT$", "w", stderr);
-      if (!ingiven) std::freopen("CONIN$", "r", stdin);
-    }
-    // Text goes out byte for byte, as on the other systems: no CR put before each LF.
+    STARTUPINFOW si{};
+    si.cb = sizeof si;
+    GetStartupInfoW(&si);
+    const bool handed = (si.dwFlags & STARTF_USESTDHANDLES) != 0 || consoleprogram();
+    // Text goes out as it is made here: no CR put before each LF by the C library.
     _setmode(_fileno(stdout), _O_BINARY);
     _setmode(_fileno(stderr), _O_BINARY);
-    out = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stdout)));
-    in = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stdin)));
-    outconsole = isconsole(out);
-    inconsole = isconsole(in);
-    none = nowhere(out);
-    errnone = nowhere(reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stderr))));
+    out.handle = handleof(stdout);
+    err.handle = handleof(stderr);
+    in = handleof(stdin);
+    out.kind = kindof(out.handle, handed);
+    err.kind = kindof(err.handle, handed);
+    inconsole = handed && isconsole(in);
+    if (out.kind == Sink::stream || err.kind == Sink::stream) codepage = startingcodepage();
   }
 };
 
@@ -93,15 +116,33 @@ void showunshown() {
   MessageBoxW(nullptr, widen(text).c_str(), L"linesim", MB_OK | icon);
 }
 
-void unshown(std::string_view text, bool error) {
+void write(Sink& sink, std::FILE* stream, std::string_view utf8, bool error) {
   Terminal& t = terminal();
-  if (t.unshown.empty()) std::atexit(showunshown);
-  t.unshown.append(text);
-  t.unshownerror |= error;
+  switch (sink.kind) {
+    case Sink::console: {
+      // The console shows UTF-16 whatever its code page.
+      const std::wstring wide = widen(utf8);
+      DWORD written = 0;
+      WriteConsoleW(sink.handle, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr);
+      break;
+    }
+    case Sink::stream: {
+      const std::string text =
+          t.codepage == CP_UTF8 ? std::string(utf8) : incodepage(widen(utf8), t.codepage);
+      std::fwrite(text.data(), 1, text.size(), stream);
+      std::fflush(stream);
+      break;
+    }
+    case Sink::box:
+      if (t.unshown.empty()) std::atexit(showunshown);
+      t.unshown.append(utf8);
+      t.unshownerror |= error;
+      break;
+  }
 }
 
-// Made before main, so that standard error leads to the console before anything is written.
-[[maybe_unused]] const bool attached = (terminal(), true);
+// Made before main, so that the program's first text finds its way decided.
+[[maybe_unused]] const bool decided = (terminal(), true);
 
 bool keydown(const INPUT_RECORD& r) {
   return r.EventType == KEY_EVENT && r.Event.KeyEvent.bKeyDown &&
@@ -127,9 +168,7 @@ bool consolekeywaiting(HANDLE in) {
 
 int terminalgetch() {
   Terminal& t = terminal();
-  std::fflush(stdout);
-  if (t.none) {
-    if (t.unshown.empty()) return 0;
+  if (!t.unshown.empty()) {
     // A failure's line waits for a key: the box's button is that key.
     t.unshownerror = true;
     showunshown();
@@ -151,27 +190,12 @@ int terminalkbhit() {
 
 void terminalwrite(std::string_view utf8) {
   Terminal& t = terminal();
-  if (t.outconsole) {
-    // The console shows UTF-16 whatever its code page.
-    std::fflush(stdout);
-    const std::wstring wide = widen(utf8);
-    DWORD written = 0;
-    WriteConsoleW(t.out, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr);
-  } else if (t.none) {
-    unshown(utf8, false);
-  } else {
-    std::fwrite(utf8.data(), 1, utf8.size(), stdout);
-  }
+  write(t.out, stdout, utf8, false);
 }
 
 void terminalwriteerror(std::string_view text) {
   Terminal& t = terminal();
-  if (t.errnone) {
-    unshown(text, true);
-  } else {
-    std::fflush(stdout);
-    std::fwrite(text.data(), 1, text.size(), stderr);
-  }
+  write(t.err, stderr, text, true);
 }
 
 }  // namespace platform

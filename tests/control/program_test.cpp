@@ -223,14 +223,40 @@ TEST(Seed, OnlyPlainDecimalsFrom0To65535AreSeeds) {
 TEST(Seed, TheErrorLineNamesTheVariableTheValueAndTheRange) {
   EXPECT_EQ(control::seederror("-5"),
             "linesim: LINESIM_SEED=\"-5\" is not a seed: give a whole number from 0 to 65535\n");
-  // Quotes, backslashes, line ends and non-ASCII bytes cannot break the one line.
-  EXPECT_EQ(control::seederror("a\"b\\c\nd\xD0\x9F"),
-            "linesim: LINESIM_SEED=\"a\\x22b\\x5Cc\\x0Ad\\xD0\\x9F\" is not a seed: give a whole "
-            "number from 0 to 65535\n");
+  // The value's characters as typed, in any script; quotes, backslashes, control characters
+  // and bytes that are no UTF-8 cannot break the one line.
+  struct Case {
+    const char* text;
+    const char* shown;
+  } cases[] = {
+      {"\xD1\x81\xD0\xB5\xD0\xBC\xD1\x8C", "\xD1\x81\xD0\xB5\xD0\xBC\xD1\x8C"},  // семь
+      {"\xD9\xA1\xE2\x82\xAC\xF0\x9F\x8E\xB2", "\xD9\xA1\xE2\x82\xAC\xF0\x9F\x8E\xB2"},  // ١€🎲
+      {"a\"b\\c\nd\x7F", "a\\x22b\\x5Cc\\x0Ad\\x7F"},
+      // Windows' code page 1251 for "семь", which no UTF-8 reader takes for letters.
+      {"\xF1\xE5\xEC\xFC", "\\xF1\\xE5\\xEC\\xFC"},
+      // A C1 control and the line separator, whole; a lead byte cut short, then a letter.
+      {"x\xC2\x85y\xE2\x80\xA8z", "x\\xC2\\x85y\\xE2\\x80\\xA8z"},
+      {"\xD0\xD0\x9F", "\\xD0\xD0\x9F"},
+      // Overlong forms and a surrogate are no UTF-8: each byte alone.
+      {"\xC0\xAF\xE0\x80\xAF\xED\xA0\x80", "\\xC0\\xAF\\xE0\\x80\\xAF\\xED\\xA0\\x80"},
+      {"\xF4\x90\x80\x80", "\\xF4\\x90\\x80\\x80"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(control::seederror(c.text), std::string("linesim: LINESIM_SEED=\"") + c.shown +
+                                              "\" is not a seed: give a whole number from 0 to 65535\n");
+  }
   const std::string line = control::seederror(std::string(10000, '9').c_str());
   EXPECT_LT(line.size(), 200u);
   EXPECT_NE(line.find("=\"" + std::string(40, '9') + "...\""), std::string::npos) << line;
   EXPECT_EQ(line.find('\n'), line.size() - 1);
+  // Where the text is not known to be UTF-8 (linesim-batch's arguments), only ASCII stands.
+  EXPECT_EQ(model::seederror("linesim-batch: --seed ", "\xD1\x81 1"),
+            "linesim-batch: --seed \"\\xD1\\x81 1\" is not a seed: give a whole number from 0 to 65535\n");
+  // Forty characters, not bytes, and never half of one.
+  std::string cyrillic;
+  for (int i = 0; i < 50; ++i) cyrillic += "\xD0\x96";
+  EXPECT_NE(control::seederror(cyrillic.c_str()).find("=\"" + cyrillic.substr(0, 80) + "...\""),
+            std::string::npos);
 }
 
 TEST_F(Program, TheSeedVariableTakesThePlaceOfTheClock) {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
 
 TEST(Placement, TheLargestWholeScaleThatFitsCentred) {
@@ -63,3 +65,59 @@ TEST(OpeningScale, IsTheLargestWholeScaleThatLeavesRoomOnTheDesktop) {
 }
 
 }  // namespace
+
+TEST(FittingScale, IsTheLargestWholeScaleWhoseFrameFitsTheArea) {
+  struct Row {
+    int w, h, framew, frameh, scale;
+  };
+  for (const Row r : {
+           // 1920 x 1080 at 150 %: a taskbar of 60, a frame of 10 by 38 (Wine's at 144 dpi).
+           Row{1920, 1020, 10, 38, 2},
+           // At 96 dpi: a taskbar of 40, a frame of 8 by 27.
+           Row{1920, 1040, 8, 27, 2},
+           // A pixel short of scale 2, either way, and exactly room for it.
+           Row{1280 + 10, 960 + 37, 10, 38, 1},
+           Row{1280 + 9, 960 + 38, 10, 38, 1},
+           Row{1280 + 10, 960 + 38, 10, 38, 2},
+           // No frame (full screen), and an area smaller than the screen.
+           Row{3840, 2160, 0, 0, 4},
+           Row{600, 400, 8, 27, 1},
+       })
+    EXPECT_EQ(platform::fittingscale(r.w, r.h, r.framew, r.frameh), r.scale)
+        << r.w << " x " << r.h << ", frame " << r.framew << " x " << r.frameh;
+}
+
+// A new window's place: centred alone; beside the program's others where the area has room,
+// covering none; else where it covers the least of them; inside the area always.
+TEST(OpeningPlace, BesideTheOthersWhereThereIsRoomElseCoveringTheLeast) {
+  using platform::Rect;
+  const Rect area{0, 0, 2000, 700};
+  struct Row {
+    const char* name;
+    Rect area;
+    std::vector<Rect> others;
+    Rect want;
+  };
+  const std::vector<Row> rows = {
+      {"alone: centred", area, {}, {676, 96, 648, 507}},
+      {"beside one in the centre: at its right", area, {{676, 96, 648, 507}}, {1324, 96, 648, 507}},
+      {"no room at the right: at the left", area, {{1300, 96, 648, 507}}, {652, 96, 648, 507}},
+      {"two in a row: the third the nearest the centre that covers neither", area,
+       {{676, 96, 648, 507}, {1324, 96, 648, 507}}, {28, 96, 648, 507}},
+      {"one elsewhere, off the centre: centred", area, {{0, 0, 300, 200}}, {676, 96, 648, 507}},
+      {"on a tall area, one at the top: below it", {0, 0, 1024, 1100}, {{188, 0, 648, 507}},
+       {188, 507, 648, 507}},
+      {"no room: covering the least, in a corner", {0, 0, 1024, 768}, {{188, 130, 648, 507}},
+       {0, 261, 648, 507}},
+      {"a work area that does not begin at 0", {100, 40, 2000, 700}, {{776, 136, 648, 507}},
+       {1424, 136, 648, 507}},
+      {"larger than the area: centred where it starts", {0, 0, 600, 400}, {{0, 0, 600, 400}},
+       {0, 0, 648, 507}},
+  };
+  for (const Row& r : rows) {
+    const Rect got = platform::openingplace(r.area, 648, 507, r.others);
+    EXPECT_EQ((std::vector<int>{got.x, got.y, got.width, got.height}),
+              (std::vector<int>{r.want.x, r.want.y, r.want.width, r.want.height}))
+        << r.name;
+  }
+}

@@ -1,11 +1,27 @@
 #!/bin/sh
-# linesim-batch.exe once under Wine: seed 12345's first experiment as the window shows it,
-# in CSV records ended by CR LF (the console program writes its bytes untranslated); and its
-# help, asked for the Windows way, naming the Windows way of setting the seed.
+# linesim-batch.exe under Wine: its table, CSV and JSON written to a file with lines ended as
+# in Windows' text files, CR LF (the CSV's own CR LF not doubled); seed 12345's first
+# experiment as the window shows it; and its help, asked for the Windows way, naming the
+# Windows way of setting the seed.
 #   batch_test.sh WINE.sh linesim-batch.exe
 set -u
+dir=$(mktemp -d)
+trap 'rm -rf "$dir"' EXIT
+for format in table csv json; do
+  "$1" "$2" --seed 12345 --runs 3 --minutes 600 --per-run --format "$format" >"$dir/$format" ||
+    { echo "linesim-batch.exe --format $format ended with status $?"; exit 1; }
+  lines=$(wc -l <"$dir/$format")
+  crlf=$(grep -c "$(printf '\r')\$" "$dir/$format")
+  # A CR before the CR LF, or a CR anywhere else, shows as a CR left after taking the ends off.
+  strays=$(sed 's/\r$//' "$dir/$format" | tr -cd '\r' | wc -c)
+  if [ "$lines" -lt 2 ] || [ "$crlf" -ne "$lines" ] || [ "$strays" -ne 0 ]; then
+    echo "--format $format: $lines lines, $crlf of them ended by CR LF, $strays other CRs"
+    od -c "$dir/$format" | head -20
+    exit 1
+  fi
+  echo "ok: --format $format, $lines lines, each ended by CR LF"
+done
 out=$("$1" "$2" --seed 12345 --format csv) || { echo "linesim-batch.exe ended with status $?"; exit 1; }
-printf '%s\n' "$out" | od -c | grep -q '\\r  \\n' || { echo "no CR LF record ends"; exit 1; }
 line=$(printf '%s\n' "$out" | tr -d '\r' | grep '^12345,1,shown,')
 if [ "$line" != "12345,1,shown,,4.0,7.5,0.8,91.7,49.2,94.6,99.2" ]; then
   printf 'linesim-batch.exe printed:\n%s\n' "$out"

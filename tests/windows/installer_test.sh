@@ -3,10 +3,11 @@
 # and one for all users each put linesim.exe, linesim.com, linesim-batch.exe, its uninstaller,
 # the Start-menu entry and the uninstall entry (with the installed size) in place; the
 # installed program starts, directly and through linesim.com from cmd; the silent uninstall
-# removes them all and leaves no folder behind. Then the installer's pages in the system's language.
-#   installer_test.sh SETUP.exe WINE.sh PREFIX
+# removes them all and leaves no folder behind; the uninstaller describes itself as the
+# uninstaller. Then the installer's pages in the system's language.
+#   installer_test.sh SETUP.exe WINE.sh PREFIX versioninfo.exe
 set -euo pipefail
-setup=$1 wine=$2
+setup=$1 wine=$2 versioninfo=$4
 export LINESIM_WINEPREFIX=$3
 rm -rf "$LINESIM_WINEPREFIX"
 fail() { echo "FAIL: $*" >&2; exit 1; }
@@ -45,6 +46,10 @@ for mode in CurrentUser AllUsers; do
     [ -f "$dir/$f" ] || fail "no $f"
   done
   grep -q $'\r$' "$dir/LICENSE.txt" || fail "LICENSE.txt has no CRLF line ends"
+  # What Windows' properties and the task manager show of the uninstaller.
+  about=$(run "$versioninfo" "$(run winepath -w "$dir/uninstall.exe" 2>/dev/null | tr -d '\r')" 2>/dev/null | tr -d '\r')
+  grep -q ': FileDescription=linesim uninstaller$' <<<"$about" && grep -q ': icons=1$' <<<"$about" ||
+    fail "the uninstaller's properties: $about"
   run reg query "$hive\\$uninstkey" /v UninstallString >/dev/null 2>&1 || fail "no uninstall entry in $hive"
   # The size the entry gives, in KiB, is what the folder holds.
   size=$(run reg query "$hive\\$uninstkey" /v EstimatedSize 2>/dev/null | tr -d '\r' |

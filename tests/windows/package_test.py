@@ -4,7 +4,7 @@ The icon (build-win/packaging/windows/linesim.ico): each entry a PNG of 8-bit RG
 Windows reads PNG icons, with the size and the 32 bits per pixel its directory entry
 declares. An entry that says 32 bits over RGB data is drawn with red and blue swapped.
 The zip: the program, the console's linesim.com, linesim-batch.exe and the licence texts,
-these with Windows' line ends.
+these with Windows' line ends, and UTF-8's byte order mark where they hold more than ASCII.
 
     package_test.py LINESIM.ico LINESIM-VERSION-windows.zip
 """
@@ -70,7 +70,9 @@ class Zip(unittest.TestCase):
                     with open(os.path.join(SOURCE, source), 'rb') as f:
                         original = f.read()
                     self.assertNotIn(b'\r', original)
-                    self.assertEqual(text, original.replace(b'\n', b'\r\n'))
+                    # Notepad before 2019 takes UTF-8 for UTF-8 only after its byte order mark.
+                    bom = b'\xef\xbb\xbf' if any(b > 0x7F for b in original) else b''
+                    self.assertEqual(text, bom + original.replace(b'\n', b'\r\n'))
             for name in ('linesim.exe', 'linesim.com', 'linesim-batch.exe'):
                 with self.subTest(name):
                     self.assertEqual(z.read(top + name)[:2], b'MZ')

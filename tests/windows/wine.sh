@@ -17,6 +17,11 @@ if [ ! -f "$WINEPREFIX/.linesim-ready" ]; then
     "$wine" wineboot --init >/dev/null 2>&1
     # Without a window manager each window would otherwise wait for one on closing.
     "$wine" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null 2>&1
+    # Wine links the profile's folders (Pictures, Documents...) to the home folder: made
+    # folders of the prefix's own, what a test saves there stays in the build.
+    for link in "$WINEPREFIX"/drive_c/users/*/*; do
+      if [ -L "$link" ]; then rm "$link" && mkdir "$link"; fi
+    done
     wineserver=$(command -v wineserver || echo /usr/lib/wine/wineserver64)
     "$wineserver" -w
     touch "$WINEPREFIX/.linesim-ready"

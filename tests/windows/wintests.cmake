@@ -48,18 +48,31 @@ linesim_wintest(control linesim_control linesim_screens)
 # The Windows display and console reader themselves, in an X server and a Wine prefix of
 # their own: windows of one prefix share its desktop, and these would take the keyboard
 # focus from the program that the e2e cases type into.
-add_executable(test_win32 windows/win32/display_win32_test.cpp windows/win32/terminal_win32_test.cpp)
+add_executable(test_win32 windows/win32/display_win32_test.cpp windows/win32/terminal_win32_test.cpp
+               windows/win32/commandline_win32_test.cpp ${PROJECT_SOURCE_DIR}/platform/win32/commandline_win32.cpp)
 set_target_properties(test_win32 PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
 target_link_libraries(test_win32 PRIVATE linesim_platform_display gtest_main shell32 ole32)
 add_test(NAME win.win32 COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/windows/withx.sh
          ${CMAKE_CURRENT_SOURCE_DIR}/windows/wine.sh $<TARGET_FILE:test_win32> --gtest_brief=1)
 set_tests_properties(win.win32 PROPERTIES TIMEOUT 300 LABELS windows
   ENVIRONMENT LINESIM_WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix-win32)
+# The window's size at 96 and 144 dpi, in a prefix whose DPI it sets.
+add_test(NAME win.dpi COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/windows/withx.sh
+         ${CMAKE_CURRENT_SOURCE_DIR}/windows/dpi_test.sh ${CMAKE_CURRENT_SOURCE_DIR}/windows/wine.sh
+         $<TARGET_FILE:test_win32>)
+set_tests_properties(win.dpi PROPERTIES TIMEOUT 300 LABELS windows
+  ENVIRONMENT "LINESIM_WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix-dpi;LINESIM_XSCREEN=1920x1000x24")
 
-# Starts a program as a double click does and reads the message box it shows.
-add_executable(startdetached windows/tools/startdetached.cpp)
-set_target_properties(startdetached PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
-target_link_options(startdetached PRIVATE -municode)
+# Tools of the end-to-end cases (tests/windows/tools): starting a program as a double click or
+# cmd's prompt does and reading the message box it shows; running a line as cmd runs it typed;
+# a stand-in program whose window comes late; what the file properties show of a program.
+foreach(tool startdetached typed latewindow versioninfo)
+  add_executable(${tool} windows/tools/${tool}.cpp)
+  set_target_properties(${tool} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+  target_link_options(${tool} PRIVATE -municode)
+  target_include_directories(${tool} PRIVATE ${PROJECT_SOURCE_DIR})
+endforeach()
+target_link_libraries(versioninfo PRIVATE version shell32)
 
 # The program end to end under Wine in Xvfb, with the Linux harness (tests/e2e/harness.py);
 # frames for cases without a golden picture come from the native build's expectedframe.
@@ -70,7 +83,7 @@ set(wine_script ${CMAKE_CURRENT_SOURCE_DIR}/windows/wine.sh)
 add_test(NAME win.e2e COMMAND ${LINESIM_PYTHON3} ${CMAKE_CURRENT_SOURCE_DIR}/windows/e2e/test_wine_e2e.py)
 set_tests_properties(win.e2e PROPERTIES
   TIMEOUT 300 SKIP_RETURN_CODE 77 LABELS "windows;e2e"
-  ENVIRONMENT "LINESIM_PROGRAM=$<TARGET_FILE:linesim>;LINESIM_WINE=${wine_script};LINESIM_STARTDETACHED=$<TARGET_FILE:startdetached>;LINESIM_EXPECTEDFRAME=${LINESIM_EXPECTEDFRAME};PYTHONPATH=${CMAKE_CURRENT_SOURCE_DIR}/e2e;PYTHONDONTWRITEBYTECODE=1")
+  ENVIRONMENT "LINESIM_PROGRAM=$<TARGET_FILE:linesim>;LINESIM_WINE=${wine_script};LINESIM_TOOLS=${CMAKE_CURRENT_BINARY_DIR};LINESIM_EXPECTEDFRAME=${LINESIM_EXPECTEDFRAME};PYTHONPATH=${CMAKE_CURRENT_SOURCE_DIR}/e2e;PYTHONDONTWRITEBYTECODE=1")
 
 # The icon in linesim.exe's resources and the zip.
 add_test(NAME win.package COMMAND ${LINESIM_PYTHON3} ${CMAKE_CURRENT_SOURCE_DIR}/windows/package_test.py
@@ -78,18 +91,29 @@ add_test(NAME win.package COMMAND ${LINESIM_PYTHON3} ${CMAKE_CURRENT_SOURCE_DIR}
          ${CMAKE_BINARY_DIR}/linesim-${PROJECT_VERSION}-windows.zip)
 set_tests_properties(win.package PROPERTIES TIMEOUT 60 LABELS windows)
 
+# The installer, which packaging/windows makes when makensis and Wine are there.
+find_program(LINESIM_MAKENSIS makensis)
+find_program(LINESIM_WINEPROGRAM NAMES wine wine64 PATHS /usr/lib/wine)
+set(setup "")
+if(LINESIM_MAKENSIS AND LINESIM_WINEPROGRAM)
+  set(setup ${CMAKE_BINARY_DIR}/linesim-${PROJECT_VERSION}-setup.exe)
+endif()
+
+# The version information and icons of every program shipped, as Windows' properties show them.
+add_test(NAME win.versions COMMAND ${LINESIM_PYTHON3} ${CMAKE_CURRENT_SOURCE_DIR}/windows/versions_test.py
+         ${wine_script} $<TARGET_FILE:versioninfo> ${PROJECT_VERSION}
+         $<TARGET_FILE:linesim> $<TARGET_FILE:linesim_com> $<TARGET_FILE:linesim-batch> ${setup})
+set_tests_properties(win.versions PROPERTIES TIMEOUT 120 LABELS windows)
+
 # The console program once, through the pipe a console gives it.
 add_test(NAME win.batch COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/windows/batch_test.sh ${wine_script}
          $<TARGET_FILE:linesim-batch>)
 set_tests_properties(win.batch PROPERTIES TIMEOUT 120 LABELS windows)
 
 # The installer's silent install and uninstall, in a Wine prefix of its own.
-# packaging/windows makes it, when makensis is there.
-find_program(LINESIM_MAKENSIS makensis)
-if(LINESIM_MAKENSIS)
+if(setup)
   add_test(NAME win.installer COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/windows/withx.sh
-           bash ${CMAKE_CURRENT_SOURCE_DIR}/windows/installer_test.sh
-           ${CMAKE_BINARY_DIR}/linesim-${PROJECT_VERSION}-setup.exe ${wine_script}
-           ${CMAKE_BINARY_DIR}/wineprefix-setup)
+           bash ${CMAKE_CURRENT_SOURCE_DIR}/windows/installer_test.sh ${setup} ${wine_script}
+           ${CMAKE_BINARY_DIR}/wineprefix-setup $<TARGET_FILE:versioninfo>)
   set_tests_properties(win.installer PROPERTIES TIMEOUT 300 LABELS windows)
 endif()

@@ -3,11 +3,15 @@ Linux end-to-end tests: keys typed by xdotool, the window read back by xwd, fram
 against the golden pictures and against the native build's frame for the same seed and keys.
 
 $LINESIM_PROGRAM names linesim.exe, $LINESIM_WINE the script that runs it under Wine
-(tests/windows/wine.sh) and $LINESIM_EXPECTEDFRAME the native build's expectedframe.
+(tests/windows/wine.sh), $LINESIM_TOOLS the folder of the test tools (tests/windows/tools)
+and $LINESIM_EXPECTEDFRAME the native build's expectedframe.
 Wine draws its own frame around the window when no window manager runs: the 640 x 480
 client area is found inside it, the side and bottom borders being alike.
 """
 import os
+import pty
+import re
+import shutil
 import signal
 import subprocess
 import tempfile
@@ -21,6 +25,10 @@ WINE = os.environ.get('LINESIM_WINE', '')
 EXPECTEDFRAME = os.environ.get('LINESIM_EXPECTEDFRAME', '')
 GOLDEN = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'golden')
 
+# One desktop for every case, wide enough for two windows side by side: Wine's programs of
+# one prefix share a desktop, which keeps the size of the X screen it was first shown on.
+SCREEN = '2000x768x24'
+
 # The program's own processor time over a wait, at most this share of one processor.
 IDLE_LIMIT = 0.01
 IDLE_SECONDS = 3.0
@@ -29,6 +37,64 @@ IDLE_SECONDS = 3.0
 USAGE = ('\nПpи запуске пpогpаммы допустим следующий паpаметp:\n'
          '   16 или /16 или -16  - для pаботы в pежиме VGA 16 цветов;\n')
 BADSEED = 'linesim: LINESIM_SEED="-1" is not a seed: give a whole number from 0 to 65535\n'
+# A seed typed in Cyrillic, and its line.
+WORDSEED = 'семь'
+WORDSEEDLINE = 'linesim: LINESIM_SEED="семь" is not a seed: give a whole number from 0 to 65535\n'
+
+
+def tool(name):
+    """A test tool (tests/windows/tools), built beside the tests."""
+    return os.path.join(os.environ.get('LINESIM_TOOLS', ''), name + '.exe')
+
+
+def winpath(path):
+    """A Linux path as Wine's programs name it: through drive Z:, the root."""
+    return 'Z:' + os.path.abspath(path).replace('/', '\\')
+
+
+def programfolder(parent, name, exe=None):
+    """A folder `name` in parent holding linesim.com and linesim.exe (or exe as linesim.exe),
+    as the zip and the installer put them; returns its path."""
+    folder = os.path.join(parent, name)
+    os.mkdir(folder)
+    program = os.environ['LINESIM_PROGRAM']
+    shutil.copy(exe or program, os.path.join(folder, 'linesim.exe'))
+    shutil.copy(os.path.splitext(program)[0] + '.com', os.path.join(folder, 'linesim.com'))
+    return folder
+
+
+def processes(part):
+    """The pids of the processes whose command line holds part (Wine's show the Windows one)."""
+    pids = []
+    for pid in os.listdir('/proc'):
+        try:
+            with open('/proc/%s/cmdline' % pid, 'rb') as f:
+                if part.encode() in f.read():
+                    pids.append(int(pid))
+        except (OSError, ValueError):
+            continue
+    return pids
+
+
+def incmd(line, cwd, env, timeout=60):
+    """What cmd shows, run in a console of Wine's on a terminal of its own (a console has its
+    code page only there), for the line given as typed; the terminal's controls taken out."""
+    main, side = pty.openpty()
+    process = subprocess.Popen([WINE, 'cmd', '/c', line], cwd=cwd, env=env, stdin=side,
+                               stdout=side, stderr=side)
+    os.close(side)
+    shown = b''
+    while True:
+        try:
+            data = os.read(main, 4096)
+        except OSError:  # the terminal's last holder has gone
+            break
+        if not data:
+            break
+        shown += data
+    os.close(main)
+    process.wait(timeout)
+    return re.sub(r'\x1b\[[0-9;?]*[A-Za-z]|\x1b\][^\x07]*\x07|\r', '', shown.decode('utf-8', 'replace'))
 
 
 def golden(name):
@@ -87,21 +153,27 @@ class Wine(harness.Program):
 
 def missing():
     return [name for name, value in (('LINESIM_PROGRAM', os.environ.get('LINESIM_PROGRAM')),
-                                     ('LINESIM_WINE', WINE)) if not value]
+                                     ('LINESIM_WINE', WINE),
+                                     ('LINESIM_TOOLS', os.environ.get('LINESIM_TOOLS')))
+            if not value]
 
 
 @needsx
-class WindowsProgram(unittest.TestCase):
+class OnTheDesktop(unittest.TestCase):
+    """Cases with an X server of their own, of the one size (SCREEN)."""
 
     @classmethod
     def setUpClass(cls):
         if missing():
             raise unittest.SkipTest('not set: ' + ', '.join(missing()))
-        cls.server = harness.XServer('1024x768x24').__enter__()
+        cls.server = harness.XServer(SCREEN).__enter__()
 
     @classmethod
     def tearDownClass(cls):
         cls.server.__exit__(None, None, None)
+
+
+class WindowsProgram(OnTheDesktop):
 
     def start(self, *args, seed=None):
         program = Wine(self.server, args, seed)
@@ -261,34 +333,113 @@ class WindowsProgram(unittest.TestCase):
                                                      '^linesim - 640'), '')
 
 
-@needsx
-class WithoutAConsole(unittest.TestCase):
+    def test_the_launcher_typed_unquoted_in_a_folder_with_spaces_passes_the_arguments(self):
+        # cmd passes the line on as typed; an argument the program does not take gives the
+        # usage text, "16" with a bad seed the seed's line: the two tell what arrived.
+        with tempfile.TemporaryDirectory(prefix='linesim e2e ') as d:
+            folder = programfolder(d, 'My Tools')
+            com = winpath(os.path.join(folder, 'linesim.com'))
+            at = winpath(folder)
+            cases = [
+                ('the full path', at + '\\linesim 16', '', BADSEED, 2),
+                ('with its extension and spaces after it', at + '\\linesim.com   16 x', '',
+                 BADSEED, 2),
+                ('quoted', '"%s\\linesim" 16' % at, '', BADSEED, 2),
+                ('from the folder above', 'My Tools\\linesim 16', '', BADSEED, 2),
+                ('an argument in quotes', at + '\\linesim "16 "', USAGE, '', 0),
+                ('no arguments, a bad seed', at + '\\linesim', '', BADSEED, 2),
+            ]
+            env = dict(self.server.env, LINESIM_SEED='-1')
+            for name, line, out, err, status in cases:
+                with self.subTest(name):
+                    got = subprocess.run([WINE, tool('typed'), com, line], cwd=d, env=env,
+                                         capture_output=True, timeout=60)
+                    self.assertEqual((got.stdout.decode('utf-8'), got.stderr.decode('utf-8'),
+                                      got.returncode), (out, err, status))
+
+    def test_ctrl_c_before_the_window_is_there_still_closes_it(self):
+        # A stand-in for the program whose window comes two seconds after it starts.
+        with tempfile.TemporaryDirectory(prefix='linesim-e2e-') as d:
+            folder = programfolder(d, 'late', tool('latewindow'))
+            p = Wine(self.server, (), None, os.path.join(folder, 'linesim.com'))
+            self.addCleanup(p.__exit__, None, None, None)
+            child = winpath(os.path.join(folder, 'linesim.exe'))
+            deadline = time.monotonic() + 30
+            while not processes(child) and time.monotonic() < deadline:
+                time.sleep(0.02)
+            self.assertTrue(processes(child), 'linesim.com started no program')
+            self.assertEqual(self.server.xdotool('search', '--name', '^linesim - late'), '',
+                             'the window came before the Ctrl-C')
+            p.process.send_signal(signal.SIGINT)
+            self.ends(p, 0, 20)
+            self.assertEqual(processes(child), [])
+
+    def test_redirected_text_reads_in_the_consoles_code_page(self):
+        # As in cmd: the usage text into a file and through `more`, a seed typed in Cyrillic
+        # in the console and its line into a file.
+        with tempfile.TemporaryDirectory(prefix='linesim-e2e-') as d:
+            programfolder(d, 'linesim')
+            folder = os.path.join(d, 'linesim')
+            env = dict(self.server.env, LC_ALL='C.UTF-8')
+            for codepage, encoding in ((866, 'cp866'), (65001, 'utf-8')):
+                with self.subTest(codepage):
+                    shown = incmd('chcp %d >nul & linesim VGA > out.txt & linesim VGA | more & '
+                                  'set LINESIM_SEED=%s& linesim 16 2> err.txt & linesim 16'
+                                  % (codepage, WORDSEED), folder, env)
+                    with open(os.path.join(folder, 'out.txt'), 'rb') as f:
+                        self.assertEqual(f.read().decode(encoding), USAGE)
+                    with open(os.path.join(folder, 'err.txt'), 'rb') as f:
+                        self.assertEqual(f.read().decode(encoding), WORDSEEDLINE)
+                    self.assertEqual(shown.count(USAGE.strip('\n').split('\n')[1]), 1, shown)
+                    self.assertEqual(shown.count(WORDSEEDLINE.strip()), 1, shown)
+
+
+class TwoWindows(OnTheDesktop):
+    """Two of the program's windows on a desktop with room for both side by side (SCREEN)."""
+
+    def geometry(self, program):
+        shell = self.server.xdotool('getwindowgeometry', '--shell', program.win)
+        g = dict(line.split('=', 1) for line in shell.splitlines())
+        return int(g['X']), int(g['Y']), int(g['WIDTH']), int(g['HEIGHT'])
+
+    def test_the_second_opens_beside_the_first(self):
+        # Both are ended by their cleanup.
+        first = Wine(self.server, (), 1)
+        self.addCleanup(first.__exit__, None, None, None)
+        first.window(timeout=30)
+        second = Wine(self.server, (), 2)
+        self.addCleanup(second.__exit__, None, None, None)
+        second.window(timeout=30)
+        x1, y1, w1, h1 = self.geometry(first)
+        x2, y2, w2, h2 = self.geometry(second)
+        self.assertEqual((w1, h1), (w2, h2))
+        self.assertTrue(x1 + w1 <= x2 or x2 + w2 <= x1,
+                        'the windows overlap: %s and %s' % ((x1, y1, w1, h1), (x2, y2, w2, h2)))
+        self.assertEqual((y1, x2 >= x1 + w1), (y2, True), 'the second is not at the right')
+
+
+class WithoutAConsole(OnTheDesktop):
     """Started as a shortcut or a double click starts it: no console, no standard handles.
     What the program would print comes in a message box (tests/windows/tools/startdetached)."""
 
-    @classmethod
-    def setUpClass(cls):
-        if missing() or not os.environ.get('LINESIM_STARTDETACHED'):
-            raise unittest.SkipTest('not set: ' + ', '.join(missing() or ['LINESIM_STARTDETACHED']))
-        cls.server = harness.XServer('1024x768x24').__enter__()
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.server.__exit__(None, None, None)
-
     def test_printed_text_shows_in_a_box_and_the_status_stays(self):
+        # Typed by its full name at cmd's prompt (--console), which does not wait for a window
+        # program: the box, not the console the prompt is back in.
         cases = [
-            ('the usage text', ('VGA',), None, USAGE, 0),
-            ('a bad seed', (), '-1', BADSEED, 2),
+            ('the usage text', (), ('VGA',), None, USAGE, 0),
+            ('a bad seed', (), (), '-1', BADSEED, 2),
+            ('a seed in Cyrillic', (), (), WORDSEED, WORDSEEDLINE, 2),
+            ('the usage text, from cmd', ('--console',), ('VGA',), None, USAGE, 0),
+            ('a bad seed, from cmd', ('--console',), (), '-1', BADSEED, 2),
         ]
-        for name, args, seed, text, status in cases:
+        for name, how, args, seed, text, status in cases:
             with self.subTest(name):
                 env = dict(self.server.env)
                 if seed is not None:
                     env['LINESIM_SEED'] = seed
                 got = subprocess.run(
-                    [WINE, os.environ['LINESIM_STARTDETACHED'], os.environ['LINESIM_PROGRAM'],
-                     *args], env=env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
+                    [WINE, tool('startdetached'), *how, os.environ['LINESIM_PROGRAM'], *args],
+                    env=env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
                     timeout=60, check=True).stdout.decode('utf-8').replace('\r\n', '\n')
                 self.assertEqual(got, 'title: linesim\ntext: %s\nstatus: %d\n'
                                  % (text.strip('\n'), status))

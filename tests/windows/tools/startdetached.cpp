@@ -1,29 +1,21 @@
 // Starts a program as a shortcut or a double click does, with no console and no standard
 // handles, and reports the message box it shows: its title and text on standard output,
 // then its status once the box is answered.
-//   startdetached PROGRAM [ARGS...]
+//   startdetached [--console] PROGRAM [ARGS...]
 // Prints "title: ..." and "text: ..." (UTF-8) for each box, pressing its button, then
 // "status: N"; "no box" when the program ended without one. Status 1 when the program could
 // not be started or did not end within 30 s.
+// --console starts it as cmd starts a program typed at its prompt: from a console of its own,
+// which the program inherits, without handing it standard handles; what the program wrote in
+// that console follows as "console: ...".
 #include <windows.h>
 
 #include <cstdio>
 #include <string>
 
+#include "tests/windows/tools/say.h"
+
 namespace {
-
-HANDLE out;
-
-void say(const std::wstring& text) {
-  const int n = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()),
-                                    nullptr, 0, nullptr, nullptr);
-  std::string utf8(static_cast<std::size_t>(n), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), utf8.data(), n,
-                      nullptr, nullptr);
-  utf8 += '\n';
-  DWORD written = 0;
-  WriteFile(out, utf8.data(), static_cast<DWORD>(utf8.size()), &written, nullptr);
-}
 
 struct Search {
   DWORD pid;
@@ -49,25 +41,62 @@ std::wstring textof(HWND w) {
   return buffer;
 }
 
+// The console's text, its lines trimmed and joined by spaces.
+std::wstring consoletext(HANDLE console) {
+  CONSOLE_SCREEN_BUFFER_INFO info{};
+  if (!GetConsoleScreenBufferInfo(console, &info)) return L"";
+  std::wstring text;
+  for (SHORT y = 0; y <= info.dwCursorPosition.Y; ++y) {
+    std::wstring line(static_cast<std::size_t>(info.dwSize.X), L' ');
+    DWORD n = 0;
+    ReadConsoleOutputCharacterW(console, line.data(), static_cast<DWORD>(line.size()), {0, y}, &n);
+    line.resize(n);
+    while (!line.empty() && line.back() == L' ') line.pop_back();
+    if (!line.empty()) text += (text.empty() ? L"" : L" ") + line;
+  }
+  return text;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
-  out = GetStdHandle(STD_OUTPUT_HANDLE);
-  if (argc < 2) {
-    say(L"usage: startdetached PROGRAM [ARGS...]");
+  const bool fromconsole = argc > 1 && std::wstring(argv[1]) == L"--console";
+  const int first = fromconsole ? 2 : 1;
+  if (argc <= first) {
+    say(L"usage: startdetached [--console] PROGRAM [ARGS...]");
     return 1;
   }
-  // The program's own look for its parent's console must find none.
+  // The program's own look for its parent's console must find none, or this one.
   FreeConsole();
+  HANDLE console = INVALID_HANDLE_VALUE;
+  if (fromconsole) {
+    if (!AllocConsole()) {
+      say(L"no console: error " + std::to_wstring(GetLastError()));
+      return 1;
+    }
+    console = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                          nullptr, OPEN_EXISTING, 0, nullptr);
+    const HANDLE input = CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE,
+                                     FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+    // As cmd's own: inheritable, where a program it starts finds them.
+    SetHandleInformation(console, HANDLE_FLAG_INHERIT, HANDLE_FLAG_INHERIT);
+    SetHandleInformation(input, HANDLE_FLAG_INHERIT, HANDLE_FLAG_INHERIT);
+    SetStdHandle(STD_INPUT_HANDLE, input);
+    SetStdHandle(STD_OUTPUT_HANDLE, console);
+    SetStdHandle(STD_ERROR_HANDLE, console);
+  }
   std::wstring command;
-  for (int i = 1; i < argc; ++i) command += (i > 1 ? L" \"" : L"\"") + std::wstring(argv[i]) + L"\"";
+  for (int i = first; i < argc; ++i)
+    command += (i > first ? L" \"" : L"\"") + std::wstring(argv[i]) + L"\"";
   STARTUPINFOW si{};
   si.cb = sizeof si;
-  si.dwFlags = STARTF_USESTDHANDLES;
-  si.hStdInput = si.hStdOutput = si.hStdError = nullptr;
+  if (!fromconsole) {
+    si.dwFlags = STARTF_USESTDHANDLES;
+    si.hStdInput = si.hStdOutput = si.hStdError = nullptr;
+  }
   PROCESS_INFORMATION pi{};
-  if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, DETACHED_PROCESS, nullptr,
-                      nullptr, &si, &pi)) {
+  if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, fromconsole,
+                      fromconsole ? 0 : DETACHED_PROCESS, nullptr, nullptr, &si, &pi)) {
     say(L"cannot start: error " + std::to_wstring(GetLastError()));
     return 1;
   }
@@ -94,6 +123,10 @@ int wmain(int argc, wchar_t** argv) {
   DWORD status = 1;
   GetExitCodeProcess(pi.hProcess, &status);
   say(L"status: " + std::to_wstring(status));
+  if (fromconsole) {
+    const std::wstring written = consoletext(console);
+    if (!written.empty()) say(L"console: " + written);
+  }
   CloseHandle(pi.hProcess);
   return 0;
 }
