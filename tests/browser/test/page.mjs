@@ -306,8 +306,8 @@ export function definepagecases({ browsername, browser, server, site, withpage, 
   test('the table of experiments and its CSV, against linesim-batch for the seed', async () => {
     const batch = path.join(nativetree(), 'linesim-batch');
     const csv = execFileSync(batch, ['--seed', '1', '--experiments', '3', '--format', 'csv', '--per-run'], { encoding: 'utf8' });
-    // Rows "1,K,screen,,...": experiment K's averages as the results screen shows them.
-    const shown = csv.split('\r\n').filter((l) => l.split(',')[2] === 'screen').map((l) => l.split(',').slice(4));
+    // Rows "1,K,shown,,...": experiment K's averages as the results screen shows them.
+    const shown = csv.split('\r\n').filter((l) => l.split(',')[2] === 'shown').map((l) => l.split(',').slice(4));
     assert.equal(shown.length, 3);
     // The half-widths as the batch program's table shows them: the last column of the seven
     // lines under "seed 1, experiment K" and its head line.
