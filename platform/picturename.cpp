@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "platform/terminal.h"
+
 namespace platform {
 namespace {
 
@@ -49,6 +51,11 @@ std::string picturetitle(const SavedPicture& saved) {
   const std::filesystem::path shown =
       parent.empty() || parent == "." ? saved.path.filename() : saved.path;
   return "linesim — saved " + utf8(shown);
+}
+
+std::string reportpicture(const SavedPicture& saved) {
+  if (!saved.ok) terminalwriteerror("linesim: the screen picture was not saved: " + saved.error + "\n");
+  return picturetitle(saved);
 }
 
 }  // namespace platform

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "model/measures.h"
+#include "report/counts.h"
 
 namespace report {
 
@@ -43,6 +44,12 @@ inline constexpr std::array<const char*, model::measurecount> measurenames = {
 // column of a name, or none.
 inline constexpr int countcolumns = 7;
 inline constexpr int columncount = countcolumns + model::measurecount;
+inline constexpr std::array<const char*, columncount> columnnames = [] {
+  std::array<const char*, columncount> names{};
+  for (int k = 0; k < countcolumns; ++k) names[k] = countnames[k];
+  for (int k = 0; k < model::measurecount; ++k) names[countcolumns + k] = measurenames[k];
+  return names;
+}();
 std::optional<int> columnof(std::string_view name);
 const char* columnname(int column);
 

@@ -30,15 +30,6 @@ inline std::string jsonspread(double value) {
 inline std::string csvspread(double value) {
   return std::isnan(value) ? "" : spread(value);
 }
-// A spread in the table: three decimals, but never a value that is not zero as "0.000".
-inline std::string tablespread(double value) {
-  if (std::isnan(value)) return "-";
-  if (value == 0.0 || std::fabs(value) >= 0.0005) return fixeddecimal(value, 3);
-  // Three significant digits.
-  const int decimals = 2 - static_cast<int>(std::floor(std::log10(std::fabs(value))));
-  return fixeddecimal(value, decimals);
-}
-
 inline std::string padleft(const std::string& s, std::size_t width) {
   return s.size() >= width ? s : std::string(width - s.size(), ' ') + s;
 }

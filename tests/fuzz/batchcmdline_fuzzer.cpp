@@ -89,11 +89,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     EXPECT(plan.versus->minutes == p.minutes && plan.versus->runs == p.runs);
   }
 
-  // One short run with these figures, and with B's, both ways, measured as the plan asks
-  // (its warm-up and trace kept within the shorter run).
+  // One whole run with these figures, and with B's, both ways (at most 32767 minutes, a few
+  // hundred microseconds here), measured as the plan asks; the batch fuzzer runs whole
+  // experiments and documents.
   const std::uint16_t seed = o.seeds.empty() ? 1 : o.seeds.front().first;
   for (model::Parameters figures : {p, plan.versus.value_or(p)}) {
-    figures.minutes = static_cast<std::int16_t>(std::min<int>(figures.minutes, 3000));
     figures.runs = 1;
     model::srand(seed);
     model::modelrunminutebyminute(figures);
@@ -104,16 +104,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     EXPECT(std::memcmp(&model::modelstate, &want, sizeof want) == 0);
     EXPECT(model::rand() == wantnext);
     if (!plan.measured()) continue;
-    const model::Measuring shorter{
-        static_cast<std::int16_t>(std::min<int>(m.warmup, figures.minutes - 1)),
-        static_cast<std::int16_t>(std::min<int>(m.tracestep, figures.minutes))};
-    std::vector<std::int16_t> trace(static_cast<std::size_t>(model::tracerows(figures, shorter)) * 4),
+    std::vector<std::int16_t> trace(static_cast<std::size_t>(model::tracerows(figures, m)) * 4),
         wanttrace(trace.size());
     model::RunTallies tallies, wanttallies;
     model::srand(seed);
-    model::measuredrunminutebyminute(figures, shorter, wanttallies, wanttrace);
+    model::measuredrunminutebyminute(figures, m, wanttallies, wanttrace);
     model::srand(seed);
-    model::measuredrun(figures, shorter, tallies, trace);
+    model::measuredrun(figures, m, tallies, trace);
     EXPECT(tallies == wanttallies);
     EXPECT(trace == wanttrace);
   }
