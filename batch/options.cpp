@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <functional>
 #include <iterator>
 #include <string_view>
 
 #include "model/seedtext.h"
+#include "report/measures.h"
 #include "platform/textprogram.h"
 
 namespace batch {
@@ -44,6 +46,22 @@ std::string helptext() {
          "  --machine4 M,H     machine 4's work time M +- H (60,8)\n"
          "  --minutes N        length of a run (6000)\n"
          "  --runs N           runs per experiment (100)\n"
+         "Beyond the seven counts:\n"
+         "  --measures         each experiment's measures: the time-average number at each\n"
+         "                     machine and in the assembly's buffers, utilisation, time at each\n"
+         "                     machine, growth, throughput, with the machine that holds the line\n"
+         "                     back\n"
+         "  --warmup N         the measures over the minutes after the first N only (0)\n"
+         "  --trace K          the queues over time: every K minutes, the mean over the runs of\n"
+         "                     the number at each machine and the band of the central 90 %; as\n"
+         "                     CSV, the trace alone\n"
+         "  --trace-run R      run R's own numbers in the trace as well\n"
+         "  --precision H[%]   with --on NAME: runs added until the half-width of the average or\n"
+         "                     measure NAME is at most H (or H % of its mean), checked from the\n"
+         "                     tenth run on, up to --runs\n"
+         "  --versus OPTIONS   last: B, the figures changed by the --arrival and --machine1 to\n"
+         "                     --machine4 options after it, beside A on the same random numbers,\n"
+         "                     with B - A and its paired half-width\n"
          "  --help, /?, --version\n"
          "A value follows its option as the next argument or after '=' (--seed 5, --seed=5); each\n"
          "option is given once.\n"
@@ -68,9 +86,12 @@ std::string helptext() {
          "mean, deviation, least, quartile 1, median, quartile 3, greatest of the averages. JSON:\n"
          "\"experiments\" with \"averages\", \"screen\", \"shown\", \"deviation\", \"halfwidth\" and\n"
          "\"runs\"; \"summary\"; \"complete\", false when the run was interrupted. A figure that\n"
-         "cannot be had is an empty CSV field, null in JSON.\n"
+         "cannot be had is an empty CSV field, null in JSON. --measures adds their columns after the\n"
+         "counts and a row \"runs\" (JSON: \"measures\", \"verdict\"); --trace makes the CSV the\n"
+         "trace alone; --versus adds B's rows, marked B, and B-A's.\n"
          "\n"
-         "Example: linesim-batch --seed 12345 --experiments 3 --format csv > results.csv\n";
+         "Example: linesim-batch --seed 12345 --experiments 3 --format csv > results.csv\n"
+         "         linesim-batch --seed 12345 --measures --versus --machine4 50,8\n";
 }
 
 struct Failure {
@@ -264,7 +285,96 @@ const Option table[] = {
      [](Options& o, std::string_view option, std::string_view v) {
        o.report.parameters.runs = count16(option, v, 2);
      }},
+    {"--measures", "", [](Options& o, std::string_view, std::string_view) { o.report.plan.measures = true; }},
+    {"--warmup", "a whole number from 0 to 32766",
+     [](Options& o, std::string_view option, std::string_view v) {
+       o.report.plan.measuring.warmup = static_cast<std::int16_t>(whole(option, v, 0, model::mostminutes - 1));
+     }},
+    {"--trace", "a whole number from 1 to 32767",
+     [](Options& o, std::string_view option, std::string_view v) {
+       o.report.plan.measuring.tracestep = count16(option, v, 1);
+     }},
+    {"--trace-run", "a whole number from 1 to 32767",
+     [](Options& o, std::string_view option, std::string_view v) {
+       o.report.plan.tracerun = count16(option, v, 1);
+     }},
+    {"--precision", "a half-width above 0, such as 0.5, or a share of the mean, such as 2%",
+     [](Options& o, std::string_view option, std::string_view v) {
+       const std::string_view wanted = "a half-width above 0, such as 0.5, or a share of the mean, such as 2%";
+       const bool relative = v.ends_with('%');
+       double h = 0;
+       try {
+         h = realnumber(option, relative ? v.substr(0, v.size() - 1) : v, wanted);
+       } catch (const Failure&) {
+         refuse(option, v, wanted);  // the value as given, % and all
+       }
+       if (!(h > 0) || !std::isfinite(h)) refuse(option, v, wanted);
+       if (!o.report.plan.precision) o.report.plan.precision = report::Precision{0, false, 0};
+       o.report.plan.precision->target = h;
+       o.report.plan.precision->relative = relative;
+     }},
+    {"--on", "the name of an average or a measure, such as \"machine 4 queue\"",
+     [](Options& o, std::string_view option, std::string_view v) {
+       const std::optional<int> column = report::columnof(v);
+       if (!column)
+         refuse(option, v, "the name of an average or a measure, such as \"machine 4 queue\" or \"machine 4 time\"");
+       if (!o.report.plan.precision) o.report.plan.precision = report::Precision{0, false, 0};
+       o.report.plan.precision->on = *column;
+     }},
+    // The rest of the line is B's.
+    {"--versus", "", [](Options& o, std::string_view, std::string_view) { o.report.plan.versus = o.report.parameters; }},
 };
+
+// The options that may follow --versus: those of the line's figures.
+bool figureofb(std::string_view name) {
+  return name == "--arrival" || name == "--machine1" || name == "--machine2" ||
+         name == "--machine3" || name == "--machine4";
+}
+
+// What the plan's options ask of each other and of the figures, seen once all are read.
+void checkplan(Options& o, const std::function<bool(std::string_view)>& isgiven) {
+  report::Plan& plan = o.report.plan;
+  const model::Parameters& a = o.report.parameters;
+  auto fail = [](const std::string& text) { throw Failure{"linesim-batch: " + text + "\n"}; };
+  if (isgiven("--on") && !isgiven("--precision"))
+    fail("--on names what --precision is for: give --precision too");
+  if (plan.precision) {
+    if (!isgiven("--on")) fail("--precision needs --on NAME, the average or measure to make precise");
+    // A measure named: the measures are shown as well.
+    if (plan.precision->on >= report::countcolumns) plan.measures = true;
+    if (plan.versus) fail("give --precision or --versus, not both");
+    if (o.sweep)
+      fail("--precision gives each experiment its own number of runs, which a sweep's summary "
+           "does not take: give --seed and --experiments instead of --seeds");
+    if (a.runs < report::firstprecisioncheck)
+      fail("--precision is checked from the tenth run on: give --runs 10 or more");
+  }
+  if (isgiven("--warmup") && !plan.measures)
+    fail("--warmup is for the measures: give --measures too (the counts are taken at the end)");
+  if (plan.measuring.warmup >= a.minutes)
+    fail("--warmup \"" + std::to_string(plan.measuring.warmup) + "\": give a whole number from 0 to " +
+         std::to_string(a.minutes - 1) + ", less than the run's " + std::to_string(a.minutes) +
+         " minutes");
+  const int step = plan.measuring.tracestep;
+  if (isgiven("--trace-run") && step == 0) fail("--trace-run chooses a run of the trace: give --trace too");
+  if (step > a.minutes)
+    fail("--trace \"" + std::to_string(step) + "\": give a whole number from 1 to " +
+         std::to_string(a.minutes) + ", at most the run's minutes");
+  if (plan.tracerun > a.runs)
+    fail("--trace-run \"" + std::to_string(plan.tracerun) + "\": give a whole number from 1 to " +
+         std::to_string(a.runs) + ", one of the runs");
+  if (step > 0) {
+    // Every run's numbers at every row are held until the experiment's band is known.
+    const long long rows = a.minutes / step;
+    if (rows * a.runs > mosttraced) {
+      const long long fewest = (a.minutes + mosttraced / a.runs - 1) / (mosttraced / a.runs);
+      fail("--trace \"" + std::to_string(step) + "\": " + std::to_string(a.runs) + " runs of " +
+           std::to_string(rows) + " rows each make " + std::to_string(rows * a.runs) +
+           ", more than a trace holds (" + std::to_string(mosttraced) + "); give a step of at least " +
+           std::to_string(fewest) + " or fewer runs");
+    }
+  }
+}
 
 }  // namespace
 
@@ -280,6 +390,7 @@ Parsed parsecommandline(int argc, const char* const* argv, const std::string& ve
   Options o;
   o.report.version = version;
   bool given[std::size(table)] = {};
+  bool givenb[std::size(table)] = {};  // after --versus, B's
   try {
     for (int i = 1; i < argc; ++i) {
       std::string_view arg = argv[i];
@@ -307,7 +418,12 @@ Parsed parsecommandline(int argc, const char* const* argv, const std::string& ve
                                        [&](const Option& t) { return t.name == arg; });
       if (option == std::end(table))
         throw Failure{"linesim-batch: unknown option " + model::quotedvalue(argv[i]) + " (see --help)\n"};
-      bool& seen = given[option - std::begin(table)];
+      const bool ofb = o.report.plan.versus.has_value();
+      if (ofb && !figureofb(arg))
+        throw Failure{"linesim-batch: after --versus give only the figures B changes (--arrival, "
+                      "--machine1 to --machine4), not " +
+                      model::quotedvalue(argv[i]) + "\n"};
+      bool& seen = (ofb ? givenb : given)[option - std::begin(table)];
       if (seen) throw Failure{"linesim-batch: " + std::string(arg) + " is given twice; give it once\n"};
       seen = true;
       if (option->wants.empty()) {
@@ -317,7 +433,18 @@ Parsed parsecommandline(int argc, const char* const* argv, const std::string& ve
           throw Failure{"linesim-batch: " + std::string(arg) + " needs a value: " + std::string(option->wants) + "\n"};
         value = argv[++i];
       }
-      option->read(o, arg, value);
+      if (ofb) {
+        // B's figure, read as A's are into a copy of the options that holds B's.
+        Options b = o;
+        b.report.parameters = *o.report.plan.versus;
+        option->read(b, arg, value);
+        o.report.plan.versus = b.report.parameters;
+      } else {
+        option->read(o, arg, value);
+        if (arg == "--versus" && i + 1 >= argc)
+          throw Failure{"linesim-batch: --versus needs the figures B changes after it, such as "
+                        "--machine4 50,8\n"};
+      }
     }
     auto isgiven = [&](std::string_view name) {
       for (std::size_t k = 0; k < std::size(table); ++k)
@@ -325,6 +452,7 @@ Parsed parsecommandline(int argc, const char* const* argv, const std::string& ve
       return false;
     };
     if (isgiven("--seed") && isgiven("--seeds")) throw Failure{"linesim-batch: give --seed or --seeds, not both\n"};
+    checkplan(o, isgiven);
   } catch (const Failure& f) {
     parsed.error = f.text;
     parsed.status = usageerror;
