@@ -18,7 +18,7 @@ def runbatch(*args):
 
 
 def batchjson(*args):
-    done = runbatch(*args, "--format", "json")
+    done = runbatch("--format", "json", *args)  # before a --versus and B's figures
     assert done.returncode == 0, done.stderr
     return json.loads(done.stdout)
 
