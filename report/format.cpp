@@ -4,6 +4,7 @@
 #include <cmath>
 #include <new>
 
+#include "messages/messages.h"
 #include "report/decimal.h"
 #include "report/statistics.h"
 
@@ -12,7 +13,14 @@ namespace report {
 namespace {
 
 constexpr const char* csvend = "\r\n";  // RFC 4180 ends records with CR LF
-constexpr std::size_t namewidth = 17;
+
+// The seven counts in words, in the user's language: the table's rows, which are for people
+// to read (the CSV and JSON names are countnames, the same in every language).
+std::array<std::string, 7> countwords() {
+  return {messages::machine1queue(), messages::machine2queue(), messages::machine3queue(),
+          messages::machine4queue(), messages::assembled(),     messages::finishedby3(),
+          messages::finishedby4()};
+}
 
 // A number as each format writes it: JSON has no NaN, a CSV field is left empty.
 std::string jsonnumber(double value) {
@@ -36,11 +44,19 @@ std::string tablespread(double value) {
   return fixeddecimal(value, decimals);
 }
 
+// The characters of UTF-8 text, as a terminal shows them: its bytes but those that go on a
+// character.
+std::size_t widthof(const std::string& s) {
+  return static_cast<std::size_t>(std::count_if(
+      s.begin(), s.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
 std::string padleft(const std::string& s, std::size_t width) {
-  return s.size() >= width ? s : std::string(width - s.size(), ' ') + s;
+  const std::size_t w = widthof(s);
+  return w >= width ? s : std::string(width - w, ' ') + s;
 }
 std::string padright(const std::string& s, std::size_t width) {
-  return s.size() >= width ? s : s + std::string(width - s.size(), ' ');
+  const std::size_t w = widthof(s);
+  return w >= width ? s : s + std::string(width - w, ' ');
 }
 
 // A table's column: its head and a cell for each count, as wide as the widest of them and
@@ -50,8 +66,8 @@ struct Column {
   std::array<std::string, 7> cells;
   bool right;  // aligned to the right, as figures of different sizes are
   std::size_t width() const {
-    std::size_t w = head.size();
-    for (const std::string& c : cells) w = std::max(w, c.size());
+    std::size_t w = widthof(head);
+    for (const std::string& c : cells) w = std::max(w, widthof(c));
     return w + 2;
   }
 };
@@ -66,6 +82,9 @@ std::array<std::string, 7> cellsof(const Values& values, As as) {
 // The head line and a line for each count; the columns on the left are filled to the width
 // of their widest cell, so that every line of the table ends under the last head.
 std::string tableof(const std::vector<Column>& columns) {
+  const std::array<std::string, 7> names = countwords();
+  std::size_t namewidth = 0;
+  for (const std::string& name : names) namewidth = std::max(namewidth, widthof(name) + 2);
   std::string text(namewidth, ' ');
   std::vector<std::size_t> widths;
   for (const Column& c : columns) widths.push_back(c.width());
@@ -73,7 +92,7 @@ std::string tableof(const std::vector<Column>& columns) {
     text += columns[i].right ? padleft(columns[i].head, widths[i]) : padright(columns[i].head, widths[i]);
   text += "\n";
   for (std::size_t k = 0; k < 7; ++k) {
-    text += padright(countnames[k], namewidth);
+    text += padright(names[k], namewidth);
     for (std::size_t i = 0; i < columns.size(); ++i)
       text += columns[i].right ? padleft(columns[i].cells[k], widths[i])
                                : padright(columns[i].cells[k], widths[i]);
@@ -225,13 +244,12 @@ std::string Document::begin(const std::string& seeds) const {
   auto pair = [](float m, float h) { return exact(m) + "," + exact(h); };
   switch (settings_.format) {
     case Format::table:
-      return "linesim-batch " + settings_.version + ", seed " + seeds + ": " +
-             std::to_string(p.runs) + " runs of " + std::to_string(p.minutes) +
-             " minutes; arrival " + pair(p.arrivalmean, p.arrivalhalf) + ", machine1 " +
-             std::to_string(p.worktime1) + ", machine2 " + std::to_string(p.worktime2) +
-             ", machine3 " + pair(p.machine3mean, p.machine3half) + ", machine4 " +
-             pair(p.machine4mean, p.machine4half) + "; confidence " +
-             exact(settings_.confidence) + "\n";
+      return messages::tablehead(settings_.version, seeds, std::to_string(p.runs),
+                                 std::to_string(p.minutes), pair(p.arrivalmean, p.arrivalhalf),
+                                 std::to_string(p.worktime1), std::to_string(p.worktime2),
+                                 pair(p.machine3mean, p.machine3half),
+                                 pair(p.machine4mean, p.machine4half), exact(settings_.confidence)) +
+             "\n";
     case Format::csv: {
       std::string text = "seed,experiment,row,interarrival";
       for (const char* name : countnames) text += std::string(",") + name;
@@ -263,18 +281,19 @@ std::string Document::experiment(const Experiment& e, bool first) const {
   std::string text;
   switch (settings_.format) {
     case Format::table: {
-      text = "\nseed " + seed + ", experiment " + number + "\n" +
-             tableof({{"average", cellsof(figures.mean, asexact), false},
-                      {"screen", cellsof(window, asexact), false},
-                      {"shown", cellsof(window, screen), false},
-                      {"deviation", cellsof(figures.deviation, tablespread), true},
-                      {"half-width", cellsof(figures.halfwidth, tablespread), true}});
+      text = "\n" + messages::tableexperiment(seed, number) + "\n" +
+             tableof({{messages::columnaverage(), cellsof(figures.mean, asexact), false},
+                      {messages::columnscreen(), cellsof(window, asexact), false},
+                      {messages::columnshown(), cellsof(window, screen), false},
+                      {messages::columndeviation(), cellsof(figures.deviation, tablespread), true},
+                      {messages::columnhalfwidth(), cellsof(figures.halfwidth, tablespread), true}});
       if (settings_.perrun) {
-        static const char* const heads[] = {"run",     "interarrival", "queue 1", "queue 2",
-                                            "queue 3", "queue 4",      "assembled", "by 3",
-                                            "by 4"};
+        const std::string heads[] = {
+            messages::runrun(),         messages::runinterarrival(), messages::runqueue("1"),
+            messages::runqueue("2"),    messages::runqueue("3"),     messages::runqueue("4"),
+            messages::runassembled(),   messages::runfinishedby("3"), messages::runfinishedby("4")};
         text += "\n";
-        for (const char* h : heads) text += padleft(h, h == heads[1] ? 13 : 10);
+        for (const std::string& h : heads) text += padleft(h, &h == &heads[1] ? 13 : 10);
         text += "\n";
         for (std::size_t i = 0; i < e.runs.size(); ++i) {
           text += padleft(std::to_string(i + 1), 10) +
@@ -327,32 +346,41 @@ std::string Document::end(const Summary* summary, bool complete) const {
   std::string text;
   if (summed) {
     const Summary::Figures f = summary->figures();
-    const std::pair<const char*, const std::array<double, 7>*> rows[] = {
-        {"mean", &f.mean},         {"deviation", &f.deviation}, {"least", &f.least},
-        {"quartile 1", &f.lower},  {"median", &f.median},       {"quartile 3", &f.upper},
-        {"greatest", &f.greatest}};
-    auto isspread = [&](const auto& row) { return row.second == &f.deviation; };
+    // Each row's name in the CSV and JSON, the same in every language, and in the table.
+    struct Row {
+      const char* name;
+      std::string (*words)();
+      const std::array<double, 7>* values;
+    };
+    const Row rows[] = {{"mean", messages::summarymean, &f.mean},
+                        {"deviation", messages::columndeviation, &f.deviation},
+                        {"least", messages::summaryleast, &f.least},
+                        {"quartile 1", messages::summarylower, &f.lower},
+                        {"median", messages::summarymedian, &f.median},
+                        {"quartile 3", messages::summaryupper, &f.upper},
+                        {"greatest", messages::summarygreatest, &f.greatest}};
+    auto isspread = [&](const Row& row) { return row.values == &f.deviation; };
     const std::string count = std::to_string(summary->size());
     switch (settings_.format) {
       case Format::table: {
         std::vector<Column> columns;
         for (const auto& row : rows)
-          columns.push_back({row.first, isspread(row) ? cellsof(*row.second, tablespread)
-                                                      : cellsof(*row.second, [](double v) { return std::isnan(v) ? std::string("-") : exact(v); }),
+          columns.push_back({row.words(), isspread(row) ? cellsof(*row.values, tablespread)
+                                                        : cellsof(*row.values, [](double v) { return std::isnan(v) ? std::string("-") : exact(v); }),
                              true});
-        text = "\nsummary of " + count + " experiments\n" + tableof(columns);
+        text = "\n" + messages::tablesummary(count) + "\n" + tableof(columns);
         break;
       }
       case Format::csv:
         for (const auto& row : rows)
-          text += std::string("all,,") + row.first + "," +
-                  csvfields(*row.second, isspread(row) ? csvspread : csvnumber) + csvend;
+          text += std::string("all,,") + row.name + "," +
+                  csvfields(*row.values, isspread(row) ? csvspread : csvnumber) + csvend;
         break;
       case Format::json:
         text = "\n],\"summary\":{\"experiments\":" + count;
         for (const auto& row : rows)
-          text += std::string(",\"") + row.first + "\":" +
-                  jsonlist(*row.second, isspread(row) ? jsonspread : jsonnumber);
+          text += std::string(",\"") + row.name + "\":" +
+                  jsonlist(*row.values, isspread(row) ? jsonspread : jsonnumber);
         text += "}";
         break;
     }
@@ -361,7 +389,7 @@ std::string Document::end(const Summary* summary, bool complete) const {
   }
   switch (settings_.format) {
     case Format::table:
-      if (!complete) text += "\ninterrupted: the experiments above are whole, the rest did not run\n";
+      if (!complete) text += "\n" + messages::tableinterrupted() + "\n";
       break;
     case Format::csv:
       break;  // a reader knows a cut-short file by what it lacks (see the README)
