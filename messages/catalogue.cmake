@@ -10,7 +10,9 @@
 #   linesim_catalogue_nsis(FILE)             the installer's as NSIS LangStrings
 #   linesim_catalogue_text(OUT KEY LANGUAGE) one text, for a file that CMake configures
 # The format is said at the top of assets/messages/en.txt.
-set(LINESIM_CATALOGUE_DIR ${PROJECT_SOURCE_DIR}/assets/messages)
+if(NOT DEFINED LINESIM_CATALOGUE_DIR)
+  set(LINESIM_CATALOGUE_DIR ${PROJECT_SOURCE_DIR}/assets/messages)
+endif()
 
 # Sections whose texts are not the programs' own C++ strings.
 set(linesim_catalogue_othersections page installer package)
@@ -80,7 +82,9 @@ function(linesim_catalogue_readone language)
   if(NOT EXISTS ${file})
     message(FATAL_ERROR "no catalogue of messages for '${language}': ${file}")
   endif()
-  set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${file})
+  if(NOT CMAKE_SCRIPT_MODE_FILE)
+    set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${file})
+  endif()
   file(READ ${file} content)
   string(REPLACE ";" "${linesim_semicolon}" content "${content}")
   string(REPLACE "[" "${linesim_openbracket}" content "${content}")

@@ -65,7 +65,7 @@ std::string fillin(const Entry& entry, std::initializer_list<std::string_view> v
 }
 
 std::string textof(const Entry& entry, Language language,
-                   std::initializer_list<std::pair<std::string_view, std::string_view>> values) {
+                   const std::vector<std::pair<std::string_view, std::string_view>>& values) {
   return substitute(entry.texts[static_cast<std::size_t>(language)], [&](std::string_view name) {
     const auto found = std::find_if(values.begin(), values.end(),
                                     [&](const auto& v) { return v.first == name; });

@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "messages/catalogue.h"
 
@@ -24,6 +26,6 @@ std::optional<Language> languageoftag(std::string_view tag);
 // A message's text in a language with its placeholders filled by name; for the messages'
 // own tests, which go through every entry.
 std::string textof(const Entry& entry, Language language,
-                   std::initializer_list<std::pair<std::string_view, std::string_view>> values);
+                   const std::vector<std::pair<std::string_view, std::string_view>>& values);
 
 }  // namespace messages

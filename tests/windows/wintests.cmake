@@ -38,9 +38,10 @@ set(wintest_filter_control --gtest_filter=-Program.ABadSeedEndsWithStatus2AndOne
 # digits), so the route cannot be held against to_chars there; it is on Linux.
 set(wintest_filter_report --gtest_filter=-Decimal.ThePrintfRouteIsToCharsText)
 
+linesim_wintest(messages linesim_messages)
 linesim_wintest(model linesim_model)
 linesim_wintest(report linesim_report linesim_jsonparser)
-linesim_wintest(platform linesim_platform linesim_keytranslation)
+linesim_wintest(platform linesim_platform linesim_keytranslation linesim_language)
 linesim_wintest(gfx linesim_gfx)
 linesim_wintest(screens linesim_screens)
 linesim_wintest(control linesim_control linesim_screens)
