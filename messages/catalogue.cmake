@@ -3,9 +3,10 @@
 #   linesim_catalogue_read(LANGUAGES...)     the texts, checked: a key in one language is in
 #                                            every one, in the same section, with the same
 #                                            placeholders
-#   linesim_catalogue_cpp(HEADER SOURCE)     a C++ function for each message of the sections
+#   linesim_catalogue_cpp(HEADER SOURCE ALL) a C++ function for each message of the sections
 #                                            the programs show (all but page, installer and
-#                                            package)
+#                                            package); in ALL, every message of every section,
+#                                            for the tests
 #   linesim_catalogue_js(FILE)               the page's texts as one JavaScript object
 #   linesim_catalogue_nsis(FILE)             the installer's as NSIS LangStrings
 #   linesim_catalogue_text(OUT KEY LANGUAGE) one text, for a file that CMake configures
@@ -31,10 +32,13 @@ set(linesim_catalogue_nsis_en ENGLISH)
 set(linesim_catalogue_nsis_ru RUSSIAN)
 
 # Characters that CMake's lists would take for their own are held as others while a text is
-# read, and given back as each output is written.
-string(ASCII 26 linesim_semicolon)
-string(ASCII 28 linesim_openbracket)
-string(ASCII 29 linesim_closebracket)
+# read, and given back as each output is written; set in each function, as the functions are
+# called from other directories, where this file's variables are not.
+macro(linesim_catalogue_characters)
+  string(ASCII 26 linesim_semicolon)
+  string(ASCII 28 linesim_openbracket)
+  string(ASCII 29 linesim_closebracket)
+endmacro()
 
 function(linesim_catalogue_fail file line why)
   message(FATAL_ERROR "${file}:${line}: ${why}")
@@ -78,6 +82,7 @@ endfunction()
 # Reads one language's file into global properties: its keys in order, and for each its
 # text, section and line.
 function(linesim_catalogue_readone language)
+  linesim_catalogue_characters()
   set(file ${LINESIM_CATALOGUE_DIR}/${language}.txt)
   if(NOT EXISTS ${file})
     message(FATAL_ERROR "no catalogue of messages for '${language}': ${file}")
@@ -179,6 +184,7 @@ endfunction()
 
 # A text with CMake's characters given back.
 function(linesim_catalogue_plain out text)
+  linesim_catalogue_characters()
   string(REPLACE "${linesim_semicolon}" ";" text "${text}")
   string(REPLACE "${linesim_openbracket}" "[" text "${text}")
   string(REPLACE "${linesim_closebracket}" "]" text "${text}")
@@ -215,7 +221,7 @@ function(linesim_catalogue_text out key language)
   set(${out} "${text}" PARENT_SCOPE)
 endfunction()
 
-function(linesim_catalogue_cpp header source)
+function(linesim_catalogue_cpp header source all)
   get_property(languages GLOBAL PROPERTY linesim_languages)
   get_property(allkeys GLOBAL PROPERTY linesim_keys)
   list(GET languages 0 first)
@@ -253,7 +259,12 @@ function(linesim_catalogue_cpp header source)
   string(APPEND h "  std::array<const char*, languagecount> texts;\n")
   string(APPEND h "  const char* placeholders;  // their names in the order the function takes them, space-separated\n};\n")
   string(APPEND h "inline constexpr std::size_t entrycount = ${keycount};\n")
-  string(APPEND h "extern const std::array<Entry, entrycount> entries;\n\n")
+  string(APPEND h "extern const std::array<Entry, entrycount> entries;\n")
+  list(LENGTH allkeys allcount)
+  string(APPEND h "// Every message of every section, the page's, the installer's and the package's too\n")
+  string(APPEND h "// (${all}, which only the tests take in).\n")
+  string(APPEND h "inline constexpr std::size_t allentrycount = ${allcount};\n")
+  string(APPEND h "extern const std::array<Entry, allentrycount> allentries;\n\n")
   string(APPEND h "// Each message in the language set (messages.h), its placeholders filled in.\n")
 
   set(c "// Made from assets/messages/*.txt by messages/catalogue.cmake: edit those, not this.\n")
@@ -262,19 +273,18 @@ function(linesim_catalogue_cpp header source)
   string(APPEND c "const std::array<Entry, entrycount> entries = {{\n")
   set(functions "")
   set(index 0)
+  set(a "// Made from assets/messages/*.txt by messages/catalogue.cmake: edit those, not this.\n")
+  string(APPEND a "#include \"messages/catalogue.h\"\n\nnamespace messages {\n\n")
+  string(APPEND a "const std::array<Entry, allentrycount> allentries = {{\n")
+  foreach(key IN LISTS allkeys)
+    linesim_catalogue_entry(entry ${key})
+    string(APPEND a "${entry}")
+  endforeach()
+  string(APPEND a "}};\n\n}  // namespace messages\n")
   foreach(key IN LISTS keys)
-    get_property(section GLOBAL PROPERTY linesim_section_${first}_${key})
     get_property(names GLOBAL PROPERTY linesim_args_${key})
-    string(REPLACE ";" " " spaced "${names}")
-    string(APPEND c "    {\"${key}\", \"${section}\", {{")
-    set(sep "")
-    foreach(language IN LISTS languages)
-      get_property(text GLOBAL PROPERTY linesim_msg_${language}_${key})
-      linesim_catalogue_quoted(quoted "${text}")
-      string(APPEND c "${sep}\n      \"${quoted}\"")
-      set(sep ",")
-    endforeach()
-    string(APPEND c "}}, \"${spaced}\"},\n")
+    linesim_catalogue_entry(entry ${key})
+    string(APPEND c "${entry}")
     set(parameters "")
     set(arguments "")
     set(sep "")
@@ -291,6 +301,26 @@ function(linesim_catalogue_cpp header source)
   string(APPEND h "\n}  // namespace messages\n")
   linesim_catalogue_write(${header} "${h}")
   linesim_catalogue_write(${source} "${c}")
+  linesim_catalogue_write(${all} "${a}")
+endfunction()
+
+# One Entry's initializer: key, section, a text for each language, the placeholders.
+function(linesim_catalogue_entry out key)
+  get_property(languages GLOBAL PROPERTY linesim_languages)
+  list(GET languages 0 first)
+  get_property(section GLOBAL PROPERTY linesim_section_${first}_${key})
+  get_property(names GLOBAL PROPERTY linesim_args_${key})
+  string(REPLACE ";" " " spaced "${names}")
+  set(entry "    {\"${key}\", \"${section}\", {{")
+  set(sep "")
+  foreach(language IN LISTS languages)
+    get_property(text GLOBAL PROPERTY linesim_msg_${language}_${key})
+    linesim_catalogue_quoted(quoted "${text}")
+    string(APPEND entry "${sep}\n      \"${quoted}\"")
+    set(sep ",")
+  endforeach()
+  string(APPEND entry "}}, \"${spaced}\"},\n")
+  set(${out} "${entry}" PARENT_SCOPE)
 endfunction()
 
 # {"en":{"key":"text",...},...}: the page's section, placeholders by name.

@@ -57,8 +57,9 @@ const std::set<std::string> sameineverylanguage = {
 
 TEST_F(Messages, EveryMessageIsInEveryLanguageWithTheSamePlaceholders) {
   ASSERT_GT(messages::entrycount, 0u);
+  ASSERT_GT(messages::allentrycount, messages::entrycount);
   std::set<std::string> keys;
-  for (const messages::Entry& e : messages::entries) {
+  for (const messages::Entry& e : messages::allentries) {
     SCOPED_TRACE(e.key);
     EXPECT_TRUE(keys.insert(e.key).second) << "twice";
     const std::vector<std::string> order = split(e.placeholders);

@@ -52,7 +52,7 @@ function(linesim_webtest layer)
   gtest_discover_tests(test_${layer} DISCOVERY_MODE PRE_TEST PROPERTIES TIMEOUT 120 LABELS web)
 endfunction()
 
-linesim_webtest(messages linesim_messages)
+linesim_webtest(messages linesim_allmessages)
 linesim_webtest(model linesim_model)
 linesim_webtest(report linesim_report linesim_jsonparser)
 linesim_webtest(platform linesim_platform linesim_keytranslation linesim_language)

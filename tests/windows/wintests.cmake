@@ -38,7 +38,7 @@ set(wintest_filter_control --gtest_filter=-Program.ABadSeedEndsWithStatus2AndOne
 # digits), so the route cannot be held against to_chars there; it is on Linux.
 set(wintest_filter_report --gtest_filter=-Decimal.ThePrintfRouteIsToCharsText)
 
-linesim_wintest(messages linesim_messages)
+linesim_wintest(messages linesim_allmessages)
 linesim_wintest(model linesim_model)
 linesim_wintest(report linesim_report linesim_jsonparser)
 linesim_wintest(platform linesim_platform linesim_keytranslation linesim_language)
