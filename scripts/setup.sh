@@ -3,6 +3,7 @@
 #   bash scripts/setup.sh run       building and starting the desktop program (scripts/run.sh)
 #   bash scripts/setup.sh web       building and serving the web page (scripts/web.sh)
 #   bash scripts/setup.sh windows   the Windows program, its installer and Wine (scripts/windows.sh)
+#   bash scripts/setup.sh python    building the Python module and installing it with pip
 #   bash scripts/setup.sh test      everything the whole test suite needs (scripts/test.sh; the default)
 # As root it installs them with apt-get; as another user it prints the sudo line and fails.
 set -euo pipefail
@@ -20,10 +21,18 @@ web=("${run[@]}" emscripten python3)
 # parser, and for --test the X server and tools that the program's end-to-end cases drive.
 windows=("${run[@]}" g++-mingw-w64-x86-64-posix nsis wine64 wine python3
          googletest nlohmann-json3-dev xvfb xdotool x11-apps)
+# The Python module: pybind11 and the system's Python with its headers, NumPy for the
+# results, Boost.Math's headers for the report layer, and what pip builds and installs with,
+# offline, into a venv.
+python=(cmake g++ make python3 python3-dev python3-venv python3-pip python3-setuptools
+        python3-wheel pybind11-dev python3-pybind11 python3-numpy libboost-math-dev)
 # The whole suite: the above, the unit test and benchmark libraries, the JSON parser the
-# tests read documents with, the fuzzers' clang, the package checks, and the browsers for the
-# page's tests.
-test=("${run[@]}" "${web[@]}" "${windows[@]}"
+# tests read documents with, the fuzzers' clang, the package checks, the browsers for the
+# page's tests, and for the module's tests pytest, pandas, the notebook's Matplotlib and
+# kernel, and SimPy for the benchmark's reference model.
+test=("${run[@]}" "${web[@]}" "${windows[@]}" "${python[@]}"
+      python3-pytest python3-pandas python3-matplotlib python3-nbclient python3-nbformat
+      python3-ipykernel python3-simpy
       libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev
       python3 xvfb xdotool x11-apps faketime
       dpkg-dev desktop-file-utils file
@@ -35,13 +44,14 @@ case "$purpose" in
   run) packages=("${run[@]}") ;;
   web) packages=("${web[@]}") ;;
   windows) packages=("${windows[@]}") ;;
+  python) packages=("${python[@]}") ;;
   test)
     packages=("${test[@]}")
     # The browser tests run under node with npm; a machine without them gets Debian's.
     command -v node >/dev/null || packages+=(nodejs)
     command -v npm >/dev/null || packages+=(npm)
     ;;
-  *) echo "usage: bash scripts/setup.sh [run|web|windows|test]" >&2; exit 2 ;;
+  *) echo "usage: bash scripts/setup.sh [run|web|windows|python|test]" >&2; exit 2 ;;
 esac
 
 missing=()

@@ -1,28 +1,30 @@
 #!/usr/bin/env bash
 # Checks the linesim .deb: its fields, its files and their modes, the menu entry, the
 # AppStream metainfo, the icons, the man page, the copyright file and changelog, lintian's
-# verdict and the program inside it.
+# verdict and the program inside it; and the python3-linesim .deb beside it, with the Python
+# module: its fields, files, lintian's verdict and the module in the system's Python.
 #
-#   check_deb.sh [--install] FILE.deb
+#   check_deb.sh [--install] FILE.deb [PYTHON.deb]
 #   check_deb.sh [--install] --build BUILDDIR   (packs BUILDDIR with cpack first)
 #
 # Without --install nothing outside a temporary directory is touched, and no root is needed.
 # --install (root only, and only while no linesim package is installed) then installs the
-# package with apt-get, runs linesim from the PATH (the usage text, and under a private
-# Xvfb the window, ended by Alt-X twice), removes the package and checks that none of its
-# files is left. Exits 0 when every check passed, 1 when one failed, 77 when the tools for
-# the checks are missing.
+# packages with apt-get, runs linesim from the PATH (the usage text, and under a private
+# Xvfb the window, ended by Alt-X twice) and the module in /usr/bin/python3, removes the
+# packages and checks that none of their files is left. Exits 0 when every check passed, 1
+# when one failed, 77 when the tools for the checks are missing.
 set -uo pipefail
 
 install=0
 deb=
+pydeb=
 build=
 while [ $# -gt 0 ]; do
   case "$1" in
     --install) install=1 ;;
     --build) build="${2:?--build needs a directory}"; shift ;;
     -*) echo "unknown option: $1" >&2; exit 2 ;;
-    *) deb="$1" ;;
+    *) if [ -z "$deb" ]; then deb="$1"; else pydeb="$1"; fi ;;
   esac
   shift
 done
@@ -60,6 +62,12 @@ if [ -n "$build" ]; then
   fi
   built=("$work"/pack/linesim_*.deb)
   deb=${built[0]}
+  # A build with the Python module packs it too.
+  if grep -q 'CPACK_COMPONENTS_ALL "[^"]*python' "$build/CPackConfig.cmake"; then
+    built=("$work"/pack/python3-linesim_*.deb)
+    pydeb=${built[0]}
+    [ -f "$pydeb" ] || { echo "FAIL: cpack made no python3-linesim package"; exit 1; }
+  fi
 fi
 if [ -z "$deb" ] || [ ! -f "$deb" ]; then
   echo "no .deb to check (give FILE.deb or --build BUILDDIR)" >&2
@@ -284,22 +292,98 @@ else
   fail "lintian is not installed: the package is not checked against Debian's policy"
 fi
 
+# ----- python3-linesim -----
+# The system's Python, as Debian's python3-* packages serve it (another may come first on
+# the PATH), and the file name its extension modules have.
+python=/usr/bin/python3
+pyroot="$work/pyroot"
+table=$("$batch" --seed 12345 </dev/null 2>/dev/null | sed -n '/^seed 12345, experiment 1$/,$p')
+check_python_package() {
+  echo "checking $pydeb ($(stat -c %s "$pydeb") bytes)"
+  pyfield() { dpkg-deb --field "$pydeb" "$1"; }
+  check "Package is python3-linesim" test "$(pyfield Package)" = python3-linesim
+  check "its Architecture is $arch" test "$(pyfield Architecture)" = "$arch"
+  check "its Section is python" test "$(pyfield Section)" = python
+  check "its Source is linesim" test "$(pyfield Source)" = linesim
+  check "its Version is linesim's" test "$(pyfield Version)" = "$version"
+  check "its Maintainer is linesim's" test "$(pyfield Maintainer)" = "$(field Maintainer)"
+  local pydepends pyversion suffix
+  pydepends=$(pyfield Depends)
+  echo "      Depends: $pydepends"
+  pyversion=$("$python" -c 'import sys; print("%d.%d" % sys.version_info[:2])')
+  check "it depends on python3 $pyversion, the version its module is built for" \
+    grep -Eq "(^|, )python3 \(>= $pyversion~\), python3 \(<< " <<<"$pydepends"
+  check "it depends on python3-numpy" grep -Eq '(^|, )python3-numpy(,|$)' <<<"$pydepends"
+  for lib in libc6 libstdc++6; do
+    check "it depends on $lib with a version" grep -Eq "(^|, )${lib//+/\\+} \(>= [^)]+\)" <<<"$pydepends"
+  done
+  check "its Description has a summary line and a longer text" \
+    test "$(pyfield Description | wc -l)" -ge 2
+  suffix=$("$python" -c 'import sysconfig; print(sysconfig.get_config_var("EXT_SUFFIX"))')
+  local module=./usr/lib/python3/dist-packages/linesim
+  local pyexpected=(
+    $module/__init__.py
+    $module/_linesim$suffix
+    ./usr/share/doc/python3-linesim/changelog.gz
+    ./usr/share/doc/python3-linesim/copyright
+  )
+  dpkg-deb --contents "$pydeb" | awk '$1 !~ /^d/ {print $1, $2, $6}' | sort -k3 >"$work/pyfiles"
+  check "python3-linesim holds exactly the expected files" \
+    diff <(printf '%s\n' "${pyexpected[@]}" | sort) <(awk '{print $3}' "$work/pyfiles")
+  check "each of them belongs to root/root and is mode 644" \
+    test -z "$(awk '$2 != "root/root" || $1 != "-rw-r--r--"' "$work/pyfiles")"
+  dpkg-deb --control "$pydeb" "$work/pycontrol"
+  check "its maintainer scripts make and remove the byte code (py3compile, py3clean)" \
+    grep -q 'py3compile -p python3-linesim' "$work/pycontrol/postinst"
+  grep -q 'py3clean -p python3-linesim' "$work/pycontrol/prerm" || fail "prerm runs py3clean"
+  dpkg-deb --extract "$pydeb" "$pyroot"
+  if command -v file >/dev/null; then
+    check "the module is a stripped ELF shared object" \
+      grep -Eq '^ELF .*shared object.*, stripped$' <<<"$(file -b "$pyroot/$module/_linesim$suffix")"
+  fi
+  local out
+  out=$(cd "$work" && env -u PYTHONPATH PYTHONPATH="$pyroot/usr/lib/python3/dist-packages" \
+        PYTHONDONTWRITEBYTECODE=1 "$python" -c 'import linesim; print(linesim.experiment(seed=12345))' 2>&1)
+  check "$python imports the packaged module; seed 12345 prints linesim-batch's table" \
+    test "$out" = "$table"
+  if command -v lintian >/dev/null; then
+    lintian --display-info --fail-on error,warning "$pydeb" >"$work/pylintian.txt" 2>"$work/pylintian.err"
+    local status=$?
+    grep -v 'running with root privileges' "$work/pylintian.err" >>"$work/pylintian.txt"
+    sed 's/^/      /' "$work/pylintian.txt"
+    check "lintian reports no error and no warning for python3-linesim" \
+      test $status -eq 0 -a -z "$(grep -E '^[EW]: ' "$work/pylintian.txt")"
+  fi
+}
+if [ -n "$pydeb" ]; then
+  pydeb=$(realpath "$pydeb")
+  check_python_package
+else
+  note "no python3-linesim package given: the Python module is not checked"
+fi
+
 # ----- Installed on this machine -----
 run_installed() {
   if [ "$(id -u)" -ne 0 ]; then
     fail "--install needs root"
     return
   fi
-  if dpkg-query -W -f='${Status}' linesim 2>/dev/null | grep -q 'install ok installed'; then
-    fail "a linesim package is installed already; remove it first (dpkg -r linesim)"
-    return
-  fi
-  if ! DEBIAN_FRONTEND=noninteractive apt-get install -y -q "$deb" >"$work/apt.log" 2>&1; then
+  local names=(linesim) name
+  [ -n "$pydeb" ] && names+=(python3-linesim)
+  for name in "${names[@]}"; do
+    if dpkg-query -W -f='${Status}' "$name" 2>/dev/null | grep -q 'install ok installed'; then
+      fail "a $name package is installed already; remove it first (dpkg -r $name)"
+      return
+    fi
+  done
+  local debs=("$deb")
+  [ -n "$pydeb" ] && debs+=("$pydeb")
+  if ! DEBIAN_FRONTEND=noninteractive apt-get install -y -q "${debs[@]}" >"$work/apt.log" 2>&1; then
     cat "$work/apt.log"
-    fail "apt-get install $deb"
+    fail "apt-get install ${debs[*]}"
     return
   fi
-  pass "apt-get install $deb"
+  pass "apt-get install ${debs[*]}"
   dpkg -L linesim >"$work/listing"
   echo "      dpkg -L linesim:"
   sed 's/^/        /' "$work/listing"
@@ -318,20 +402,36 @@ run_installed() {
     note "Xvfb or xdotool is not installed: the window is not tried"
   fi
 
-  if ! DEBIAN_FRONTEND=noninteractive apt-get remove -y -q linesim >"$work/remove.log" 2>&1; then
+  local moduledir=/usr/lib/python3/dist-packages/linesim
+  if [ -n "$pydeb" ]; then
+    dpkg -L python3-linesim >>"$work/listing"
+    # From a folder with no linesim in it, with nothing added to Python's path.
+    out=$(cd / && env -u PYTHONPATH "$python" -c \
+          'import linesim; print(linesim.__file__); print(linesim.experiment(seed=12345))' 2>&1)
+    check "$python imports linesim from $moduledir" test "$(head -n 1 <<<"$out")" = "$moduledir/__init__.py"
+    check "the installed module prints linesim-batch's table for seed 12345" \
+      test "$(tail -n +2 <<<"$out")" = "$table"
+    check "py3compile made the module's byte code on installation" \
+      test -n "$(ls "$moduledir"/__pycache__/__init__.*.pyc 2>/dev/null)"
+  fi
+
+  if ! DEBIAN_FRONTEND=noninteractive apt-get remove -y -q "${names[@]}" >"$work/remove.log" 2>&1; then
     cat "$work/remove.log"
-    fail "apt-get remove linesim"
+    fail "apt-get remove ${names[*]}"
     return
   fi
-  pass "apt-get remove linesim"
-  check "dpkg knows linesim no longer" \
-    test -z "$(dpkg-query -W -f='${Status}' linesim 2>/dev/null | grep ' installed$')"
+  pass "apt-get remove ${names[*]}"
+  for name in "${names[@]}"; do
+    check "dpkg knows $name no longer" \
+      test -z "$(dpkg-query -W -f='${Status}' "$name" 2>/dev/null | grep ' installed$')"
+  done
   local left=()
   while IFS= read -r path; do
     # Shared directories such as /usr/share may stay; the package's own files may not.
     if [ -e "$path" ] && [ ! -d "$path" ]; then left+=("$path"); fi
   done <"$work/listing"
-  for path in /usr/share/applications/$appid.desktop /usr/share/doc/linesim; do
+  for path in /usr/share/applications/$appid.desktop /usr/share/doc/linesim \
+              /usr/share/doc/python3-linesim "$moduledir"; do
     [ -e "$path" ] && left+=("$path")
   done
   check "no file of the package is left after removal" test ${#left[@]} -eq 0
