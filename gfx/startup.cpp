@@ -6,7 +6,7 @@
 #include "gfx/describe.h"
 #include "gfx/device.h"
 #include "gfx/graphics.h"
-#include "gfx/hotspots.h"
+#include "platform/hotspots.h"
 #include "platform/console.h"
 #include "platform/cp866.h"
 #include "platform/process.h"
@@ -61,7 +61,7 @@ void finishwork() {
   const char* const farewell = "Конец pаботы!"_cp866;
   setcolor(12);
   outtextxy(10, 110, farewell);
-  clearhotspots();
+  platform::sethotspots({});
   describe(platform::cp866toutf8(farewell));
   if (maxx != 0) closegraph();
   platform::exitprogram(0);

@@ -41,9 +41,11 @@ class Display {
   // What the screen now shows, in words (UTF-8), for those who cannot see it.
   virtual void describe(const std::string& utf8) { (void)utf8; }
 
-  // Called after each experiment of the window program with its record as JSON text, for
-  // a page that keeps a table of the experiments. Only such a display does anything.
-  virtual void experimentdone(const std::string& json) { (void)json; }
+  // True for a display that keeps a table of the window program's experiments (the page):
+  // only such a display is handed records for it, as JSON text: the table's heads as the
+  // program starts, then each experiment's record as it is done. For the others none is made.
+  virtual bool keepsexperiments() { return false; }
+  virtual void tablerecord(const std::string& json) { (void)json; }
 };
 
 // The display of the real program. Each backend that can be the program's (the SDL window in

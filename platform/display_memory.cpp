@@ -46,7 +46,6 @@ void MemoryDisplay::reset() {
   title_.clear();
   described_.clear();
   presents_ = opens_ = 0;
-  lastexperiment_.clear();
 }
 
 // Hands over every event whose time has come; true when a key was among them.

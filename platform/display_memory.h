@@ -24,7 +24,6 @@ class MemoryDisplay : public Display {
   void pumpevents(int timeout_ms) override;
   std::uint64_t millis() override { return clock_; }
   void describe(const std::string& utf8) override;
-  void experimentdone(const std::string& json) override { lastexperiment_ = json; }
 
   // Schedules a key (a code as readkey gives it: 97, 27, 315) for a moment on the clock;
   // by default at once.
@@ -44,8 +43,6 @@ class MemoryDisplay : public Display {
   // describedlimit of them, so that a long run does not grow without end.
   const std::deque<std::string>& descriptions() const { return described_; }
   static constexpr std::size_t describedlimit = 256;
-  // The record of the last experiment, as the page would get it; empty before the first.
-  const std::string& lastexperiment() const { return lastexperiment_; }
 
   // A wait that has gone this long past the last scripted event is taken as a hang.
   static constexpr std::uint64_t idlelimit_ms = 60'000;
@@ -66,7 +63,6 @@ class MemoryDisplay : public Display {
   std::deque<std::string> described_;
   int presents_ = 0;
   int opens_ = 0;
-  std::string lastexperiment_;
 };
 
 MemoryDisplay& memorydisplay();

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "platform/console.h"
+#include "platform/placement.h"
 
 namespace platform {
 namespace {
@@ -42,6 +43,11 @@ bool pointerpress(int x, int y) {
   const std::array<int, 2> keys = hotspotkeys(x, y);
   for (int code : keys) pushkey(code);
   return keys[0] != 0 || keys[1] != 0;
+}
+
+bool windowpress(int areawidth, int areaheight, int areax, int areay) {
+  int x = 0, y = 0;
+  return screenpixel(placescreen(areawidth, areaheight), areax, areay, x, y) && pointerpress(x, y);
 }
 
 }  // namespace platform

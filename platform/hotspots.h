@@ -32,4 +32,8 @@ std::array<int, 2> hotspotkeysnear(int x, int y, int reach);
 // Queues the keys of a press at (x, y), as the keyboard's would be; true when there were any.
 bool pointerpress(int x, int y);
 
+// The same for a press at a point of a window's drawing area of the given size, in which the
+// screen is placed as placescreen() puts it: nothing outside the picture.
+bool windowpress(int areawidth, int areaheight, int areax, int areay);
+
 }  // namespace platform

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "messages/messages.h"
+#include "platform/terminal.h"
 
 namespace platform {
 namespace {
@@ -51,6 +52,11 @@ std::string picturetitle(const SavedPicture& saved) {
   const std::filesystem::path shown =
       parent.empty() || parent == "." ? saved.path.filename() : saved.path;
   return messages::picturesaved(utf8(shown));
+}
+
+std::string reportpicture(const SavedPicture& saved) {
+  if (!saved.ok) terminalwriteerror(messages::picturenotsavedline(saved.error) + "\n");
+  return picturetitle(saved);
 }
 
 }  // namespace platform

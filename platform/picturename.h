@@ -38,4 +38,8 @@ std::filesystem::path picturename(const std::filesystem::path& dir, int n);
 std::string picturetitle(const SavedPicture& saved);
 inline constexpr int picturetitle_ms = 4000;
 
+// Tells what became of a picture where the user looks: a line on the standard error when
+// none was saved, with the reason; returns the window's title for it (picturetitle).
+std::string reportpicture(const SavedPicture& saved);
+
 }  // namespace platform

@@ -35,14 +35,6 @@ std::string jsonspread(double value) {
 std::string csvspread(double value) {
   return std::isnan(value) ? "" : spread(value);
 }
-// A spread in the table: three decimals, but never a value that is not zero as "0.000".
-std::string tablespread(double value) {
-  if (std::isnan(value)) return "-";
-  if (value == 0.0 || std::fabs(value) >= 0.0005) return fixeddecimal(value, 3);
-  // Three significant digits.
-  const int decimals = 2 - static_cast<int>(std::floor(std::log10(std::fabs(value))));
-  return fixeddecimal(value, decimals);
-}
 
 // The characters of UTF-8 text, as a terminal shows them: its bytes but those that go on a
 // character.
@@ -158,16 +150,16 @@ std::string exact(double value) {
   return std::isnan(value) ? "nan" : shortestdecimal(value);
 }
 
-std::string screen(float value) {
-  return fixeddecimal(static_cast<double>(value), 1);
+std::string tablespread(double value) {
+  if (std::isnan(value)) return "-";
+  if (value == 0.0 || std::fabs(value) >= 0.0005) return fixeddecimal(value, 3);
+  // Three significant digits.
+  const int decimals = 2 - static_cast<int>(std::floor(std::log10(std::fabs(value))));
+  return fixeddecimal(value, decimals);
 }
 
 std::string spread(double value) {
   return std::isnan(value) ? "nan" : significantdecimal(value, spreaddigits);
-}
-
-std::array<float, 7> valuesof(const model::Averages& a) {
-  return {a.avgload1, a.avgload2, a.avgload3, a.avgload4, a.avgassembled, a.avgdone3, a.avgdone4};
 }
 
 RunFigures figuresof(std::span<const model::RunRecord> runs, double confidence) {
@@ -413,6 +405,10 @@ Settings csvwithruns() {
 
 ExperimentRecords::ExperimentRecords(std::uint16_t seed) : csv_(csvwithruns()), seed_(seed) {}
 
+std::string ExperimentRecords::heads() {
+  return "{\"names\":" + jsonlist(spokennames, [](const std::string& t) { return jsonstring(t); }) + "}";
+}
+
 const std::string& ExperimentRecords::add(const model::Averages& a,
                                           std::span<const model::RunRecord> runs) {
   experiments_ += 1;
@@ -420,9 +416,10 @@ const std::string& ExperimentRecords::add(const model::Averages& a,
   const std::string rows = (first ? csv_.begin(std::to_string(seed_)) : std::string()) +
                            csv_.experiment({seed_, experiments_, a, runs}, first);
   const RunFigures f = figuresof(runs, 0.95);
-  record_ = "{\"experiment\":" + std::to_string(experiments_) + ",\"averages\":" +
-            jsonlist(valuesof(a), [](float v) { return exact(v); }) + ",\"halfwidths\":" +
-            jsonlist(f.halfwidth, jsonspread) + ",\"csvrows\":";
+  auto text = [](const std::string& t) { return jsonstring(t); };
+  record_ = "{\"experiment\":" + std::to_string(experiments_) + ",\"shown\":" +
+            jsonlist(valuesof(a), [&](float v) { return text(screen(v)); }) + ",\"halfwidths\":" +
+            jsonlist(f.halfwidth, [&](double v) { return text(tablespread(v)); }) + ",\"csvrows\":";
   record_ += jsonstring(rows);
   record_ += "}";
   return record_;

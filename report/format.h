@@ -11,20 +11,15 @@
 #include <vector>
 
 #include "model/productionline.h"
+#include "report/counts.h"
 
 namespace report {
 
-// The seven counts, in the order of model::Averages, as the results screen names them.
-inline constexpr std::array<const char*, 7> countnames = {
-    "machine 1 queue", "machine 2 queue", "machine 3 queue", "machine 4 queue",
-    "assembled",       "finished by 3",   "finished by 4"};
-
 std::string exact(float value);
 std::string exact(double value);  // NaN as "nan", for the caller to replace
-// "%.1f", as the results screen shows an average.
-std::string screen(float value);
-
-std::array<float, 7> valuesof(const model::Averages& a);
+// A deviation or a half-width as the table shows it: three decimals, but never a value that
+// is not zero as "0.000" (three significant digits then); "-" where there is none.
+std::string tablespread(double value);
 
 // A deviation or a half-width, to the significant digits that are right: the quantile comes
 // within 2e-11 of its true value (within 1e-13 for a confidence of 0.2 or more), the
@@ -94,14 +89,19 @@ class Document {
   Settings settings_;
 };
 
-// What a page's table of experiments is handed after each experiment of one seed: its number,
-// averages and 95 % half-widths, and the rows this experiment adds to the CSV with per-run rows
-// that linesim-batch --format csv --per-run prints for the seed (the header before the first
-// experiment's), for the page to append: a record that held the whole CSV so far would cost
-// each key more than the one before.
+// What a page's table of experiments is handed, as JSON: first its heads, {"names":[7]}, the
+// counts' spoken names; then after each experiment of one seed
+// {"experiment":N,"shown":[7],"halfwidths":[7],"csvrows":"..."}: its number, the averages as
+// the results screen shows them and the 95 % half-widths as linesim-batch's table does, as
+// text for the page to show as it is, and the rows this experiment adds to the CSV with
+// per-run rows that linesim-batch --format csv --per-run prints for the seed (the header
+// before the first experiment's), for the page to append: a record that held the whole CSV so
+// far would cost each key more than the one before.
 class ExperimentRecords {
  public:
   explicit ExperimentRecords(std::uint16_t seed);
+  // The table's heads.
+  static std::string heads();
   // The record after the next experiment (number 1, 2, ...); valid until the next add.
   const std::string& add(const model::Averages& a, std::span<const model::RunRecord> runs);
 

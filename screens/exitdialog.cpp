@@ -7,7 +7,7 @@
 #include "control/keyboard.h"
 #include "gfx/describe.h"
 #include "gfx/graphics.h"
-#include "gfx/hotspots.h"
+#include "platform/hotspots.h"
 #include "gfx/panels.h"
 #include "gfx/startup.h"
 #include "messages/messages.h"
@@ -56,7 +56,7 @@ void drawbutton(const Button& b, bool selected) {
 }
 
 // A press on a button selects it and carries it out, as its arrow key and Enter do.
-gfx::Hotspot pressed(const Button& b) {
+platform::Hotspot pressed(const Button& b) {
   return {b.x, b.y, b.x + b.w - 1, b.y + b.h - 1, {b.select, control::keyenter}};
 }
 
@@ -96,9 +96,9 @@ void confirmexit() {
   int selected = 1;
   drawyesno(selected);
   // What was in view before comes back with the screen under the box.
-  std::vector<gfx::Hotspot> under = gfx::hotspots();
+  std::vector<platform::Hotspot> under = platform::hotspots();
   const std::string undertext = gfx::description();
-  gfx::sethotspots({pressed(yesbutton()), pressed(nobutton())});
+  platform::sethotspots({pressed(yesbutton()), pressed(nobutton())});
   saydialog(selected);
 
   bool finish = false;
@@ -137,7 +137,7 @@ void confirmexit() {
   // drawn over the results, not over the box.
   gfx::putimage(left, savetop, saved, gfx::copyput);
   platform::farfree(saved);
-  gfx::sethotspots(std::move(under));
+  platform::sethotspots(std::move(under));
   gfx::describe(undertext);
   gfx::setcolor(colour);
   if (finish) gfx::finishwork();

@@ -6,11 +6,12 @@
 #include "control/keyboard.h"
 #include "gfx/describe.h"
 #include "gfx/graphics.h"
-#include "gfx/hotspots.h"
+#include "platform/hotspots.h"
 #include "gfx/panels.h"
 #include "gfx/startup.h"
 #include "model/productionline.h"
 #include "platform/cp866.h"
+#include "report/counts.h"
 
 namespace screens {
 
@@ -21,19 +22,17 @@ const char solidpattern[8] = {'\xFF', '\xFF', '\xFF', '\xFF', '\xFF', '\xFF', '\
 
 namespace {
 
-// The averages and the run length in words, as the last showresults drew them.
-std::string averagestext;
-
 void formatcount(float value) {
-  std::snprintf(textbuf, sizeof textbuf, "%.1f шт"_cp866, static_cast<double>(value));
+  std::snprintf(textbuf, sizeof textbuf, "%s шт"_cp866, report::screen(value).c_str());
 }
 
-// One line of averagestext: what a number is, and the number as it was drawn.
-void sayfromtextbuf(const char* what) {
-  averagestext += what;
-  averagestext += ": ";
-  averagestext += platform::cp866toutf8(textbuf);
-  averagestext += '\n';
+// The averages and the run length in words, as showresults draws them: one a line.
+std::string averagestext() {
+  const std::array<float, 7> values = report::valuesof(model::averages);
+  std::string text;
+  for (std::size_t k = 0; k < values.size(); ++k)
+    text += std::string(report::spokennames[k]) + ": " + report::screen(values[k]) + " шт\n";
+  return text + "время моделирования: " + std::to_string(model::simtime / 60) + " часов\n";
 }
 
 // A right-pointing triangle 10 x 10 from (px, py), outlined in the current colour and
@@ -74,17 +73,15 @@ std::array<KeyHint, 3> keyhints() {
   }};
 }
 
-gfx::Hotspot KeyHint::hotspot() const { return {x, y, x + w - 1, y + h - 1, {key, 0}}; }
+platform::Hotspot KeyHint::hotspot() const { return {x, y, x + w - 1, y + h - 1, {key, 0}}; }
 
 std::string KeyHint::text() const {
   return platform::cp866toutf8(line1) + " " + platform::cp866toutf8(line2);
 }
 
-const std::string& resultstext() { return averagestext; }
-
 void sayresults(const std::vector<KeyHint>& hints, const std::string& more) {
-  std::string text = averagestext;
-  std::vector<gfx::Hotspot> table;
+  std::string text = averagestext();
+  std::vector<platform::Hotspot> table;
   for (const KeyHint& k : hints) {
     text += k.text() + '\n';
     table.push_back(k.hotspot());
@@ -92,7 +89,7 @@ void sayresults(const std::vector<KeyHint>& hints, const std::string& more) {
   text += more;
   if (!text.empty() && text.back() == '\n') text.pop_back();
   gfx::describe(text);
-  gfx::sethotspots(std::move(table));
+  platform::sethotspots(std::move(table));
 }
 
 void machinebox(int x, int y, int fill, const char* label, int labelcolour, const char* count,
@@ -148,30 +145,21 @@ void showresults() {
   std::snprintf(textbuf, sizeof textbuf, "ВРЕМЯ МОДЕЛИРОВАНИЯ %d ЧАСОВ"_cp866, model::simtime / 60);
   gfx::embosstext(215, 280, textbuf, 9, 0, 0);
 
-  averagestext.clear();
   formatcount(avg.avgload1);
   machinebox(200, 110, 1, "60 мин"_cp866, 12, textbuf, 14);
-  sayfromtextbuf("станок 1, в очереди");
   formatcount(avg.avgload2);
   machinebox(200, 220, 1, "30 мин"_cp866, 12, textbuf, 14);
-  sayfromtextbuf("станок 2, в очереди");
   formatcount(avg.avgload3);
   machinebox(350, 110, 3, "60+-2 мин"_cp866, 12, textbuf, 14);
-  sayfromtextbuf("станок 3, в очереди");
   formatcount(avg.avgload4);
   machinebox(350, 220, 3, "60+-8 мин"_cp866, 12, textbuf, 14);
-  sayfromtextbuf("станок 4, в очереди");
 
   formatcount(avg.avgassembled);
   gfx::embosstext(490, 170, textbuf, 11, 0, 1);
-  sayfromtextbuf("собрано изделий");
   formatcount(avg.avgdone3);
   gfx::embosstext(470, 120, textbuf, 11, 0, 1);
-  sayfromtextbuf("обработано станком 3");
   formatcount(avg.avgdone4);
   gfx::embosstext(470, 245, textbuf, 11, 0, 1);
-  sayfromtextbuf("обработано станком 4");
-  averagestext += "время моделирования: " + std::to_string(model::simtime / 60) + " часов\n";
 
   gfx::settextjustify(gfx::centertext, gfx::centertext);
   const std::array<KeyHint, 3> hints = keyhints();

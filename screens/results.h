@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "gfx/hotspots.h"
+#include "platform/hotspots.h"
 
 namespace screens {
 
@@ -24,16 +24,14 @@ struct KeyHint {
   const char* line2;
   int colour;
   int key;
-  gfx::Hotspot hotspot() const;
+  platform::Hotspot hotspot() const;
   std::string text() const;  // both lines as one, UTF-8
 };
 // Left to right, top to bottom: the next experiment, the exit, the charts.
 std::array<KeyHint, 3> keyhints();
 
-// The averages and the run length in words as the last showresults drew them, one a line.
-const std::string& resultstext();
-// Tells what the results screen shows: its averages, the hints still in view and more text
-// after them; only those hints answer a press.
+// Tells what the results screen shows: its averages and the run length, the hints still in
+// view and more text after them; only those hints answer a press.
 void sayresults(const std::vector<KeyHint>& hints, const std::string& more = "");
 
 // One machine: raised frame, sunken coloured inside, its work time above, "очередь" and

@@ -5,7 +5,7 @@
 #include "control/keyboard.h"
 #include "gfx/describe.h"
 #include "gfx/graphics.h"
-#include "gfx/hotspots.h"
+#include "platform/hotspots.h"
 #include "gfx/panels.h"
 #include "gfx/startup.h"
 #include "platform/cp866.h"
@@ -65,11 +65,11 @@ void showtitle() {
   text.pop_back();
   gfx::describe(text);
   // A press anywhere cuts the title short, as a key does; what key it is does not matter.
-  gfx::sethotspots({{0, 0, gfx::maxx, gfx::maxy, {' ', 0}}});
+  platform::sethotspots({{0, 0, gfx::maxx, gfx::maxy, {' ', 0}}});
 
   // The key that cuts the title short means nothing else.
   control::waitkey(5000);
-  gfx::clearhotspots();
+  platform::sethotspots({});
 
   gfx::drawpanel(0, 0, gfx::maxx + 1, gfx::maxy + 1, 7, 0, 0);
 }

@@ -5,13 +5,14 @@
 #   bash scripts/setup.sh windows   the Windows program, its installer and Wine (scripts/windows.sh)
 #   bash scripts/setup.sh python    building the Python module and installing it with pip
 #   bash scripts/setup.sh test      everything the whole test suite needs (scripts/test.sh; the default)
-# As root it installs them with apt-get; as another user it prints the sudo line and fails.
+# As root it installs them with apt-get; as another user it prints the same commands with sudo
+# and fails.
 set -euo pipefail
 purpose="${1:-test}"
 
 # The compiler and the build tools; SDL and libpng for the window and its pictures;
 # Boost.Math's headers for the Student-t quantile (every build, the page's and Windows' too).
-run=(cmake g++ make pkg-config libsdl2-dev libpng-dev libboost-math-dev)
+run=(cmake g++ ninja-build pkg-config libsdl2-dev libpng-dev libboost-math-dev)
 # Debian's Emscripten brings its own node and Python, which serves the page; the page's
 # icons are painted by a native build of the icon painter, hence the desktop set.
 web=("${run[@]}" emscripten python3)
@@ -64,12 +65,14 @@ for p in "${packages[@]}"; do
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
+update=(apt-get update -q)
+install=(apt-get install -y -q --no-install-recommends "${missing[@]}")
 if [ "$(id -u)" -ne 0 ]; then
   echo "linesim ($purpose) needs these Debian packages; install them with:" >&2
-  echo "  sudo apt-get install ${missing[*]}" >&2
+  echo "  sudo ${update[*]} && sudo ${install[*]}" >&2
   exit 1
 fi
 echo "Installing: ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
-apt-get update -q
-apt-get install -y -q --no-install-recommends "${missing[@]}"
+"${update[@]}"
+"${install[@]}"

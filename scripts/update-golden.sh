@@ -3,7 +3,8 @@
 # picture that changed (git status) and check it by eye before committing it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-cmake --preset default >/dev/null
+source scripts/configure.sh
+configure default
 cmake --build --preset default -j"$(nproc)" --target test_golden
 LINESIM_UPDATE_GOLDEN=1 build/tests/test_golden
 git status --short tests/golden

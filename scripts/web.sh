@@ -3,6 +3,7 @@
 # http://127.0.0.1:8080/ (PORT=... for another port). --no-serve only builds.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/configure.sh
 serve=1
 for arg in "$@"; do
   case "$arg" in
@@ -11,7 +12,7 @@ for arg in "$@"; do
   esac
 done
 bash scripts/setup.sh web
-cmake --preset web >/dev/null
+configure web
 cmake --build --preset web -j"$(nproc)"
 site=build-web/site
 echo "$site/index.html: $(stat -c %s "$site/index.html") bytes"

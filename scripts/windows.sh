@@ -6,6 +6,7 @@
 # (in Xvfb, so no display is needed).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/configure.sh
 run=1
 test=0
 args=()
@@ -17,7 +18,7 @@ for arg in "$@"; do
   esac
 done
 bash scripts/setup.sh windows
-cmake --preset win >/dev/null
+configure win
 cmake --build --preset win -j"$(nproc)"
 for f in build-win/linesim.exe build-win/linesim-*-windows.zip build-win/linesim-*-setup.exe; do
   echo "$f: $(stat -c %s "$f") bytes"

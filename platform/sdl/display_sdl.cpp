@@ -182,6 +182,7 @@ bool SdlDisplay::open(const char* title) {
     initialised_ = true;
   }
   gone_ = false;
+  quit_ = false;
   stale_ = true;
   covering_ = false;
   surface_ = nullptr;
@@ -455,11 +456,8 @@ void SdlDisplay::togglefullscreen() {
 }
 
 void SdlDisplay::savepicture() {
-  const SavedPicture saved = savescreenshot(framebuffer);
-  if (!saved.ok)
-    std::fprintf(stderr, "%s\n", messages::picturenotsavedline(saved.error).c_str());
   // Where the user looks: the window's title says what became of the picture.
-  SDL_SetWindowTitle(window_, picturetitle(saved).c_str());
+  SDL_SetWindowTitle(window_, reportpicture(savescreenshot(framebuffer)).c_str());
   pictureuntil_ = steadyclock::now() + std::chrono::milliseconds(picturetitle_ms);
 }
 
@@ -471,18 +469,18 @@ void SdlDisplay::restoretitle() {
 
 void SdlDisplay::lostwindow() {
   gone_ = true;
-  requestquit();
+  quit_ = true;
 }
 
 bool SdlDisplay::handle(const SDL_Event& event) {
   switch (event.type) {
     case SDL_QUIT:
-      requestquit();
+      quit_ = true;
       return false;
     case SDL_WINDOWEVENT:
       switch (event.window.event) {
         case SDL_WINDOWEVENT_CLOSE:
-          requestquit();
+          quit_ = true;
           return false;
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SHOWN:
@@ -546,10 +544,8 @@ bool SdlDisplay::handle(const SDL_Event& event) {
 
 bool SdlDisplay::press(int windowx, int windowy) {
   if (surface_ == nullptr) return false;
-  int x = 0, y = 0;
-  if (!screenpixel(placescreen(surface_->w, surface_->h), windowx, windowy, x, y)) return false;
   if (tracekeys_) keydown_ = steadyclock::now();
-  if (!pointerpress(x, y)) return false;
+  if (!windowpress(surface_->w, surface_->h, windowx, windowy)) return false;
   keytaken();
   return true;
 }
@@ -560,11 +556,13 @@ void SdlDisplay::pumpevents(int timeout_ms) {
   // The keys read since the last present left the screen as it was.
   if (timeout_ms != 0) tracekeys(false);
   SDL_Event event;
-  bool gotkey = false;
   // Everything that is waiting, however much: keys typed while the program computed.
-  while (SDL_PollEvent(&event)) gotkey |= handle(event);
-  while (!gotkey && timeout_ms != 0) {
-    if (windowgone()) lostwindow();
+  bool gotkey = drain();
+  while (!gotkey && !quit_ && timeout_ms != 0) {
+    if (windowgone()) {
+      lostwindow();
+      break;
+    }
     int wait = idlewait_ms;
     if (timeout_ms > 0) {
       const steadyclock::duration left = end - steadyclock::now();
@@ -581,10 +579,22 @@ void SdlDisplay::pumpevents(int timeout_ms) {
     restoretitle();
     if (!got) continue;
     gotkey |= handle(event);
-    while (SDL_PollEvent(&event)) gotkey |= handle(event);
+    gotkey |= drain();
   }
   restoretitle();
   if (windowgone()) lostwindow();
+  if (quit_) {
+    quit_ = false;
+    requestquit();
+  }
+}
+
+bool SdlDisplay::drain() {
+  SDL_Event event;
+  bool gotkey = false;
+  while (SDL_PollEvent(&event))
+    if (!quit_) gotkey |= handle(event);
+  return gotkey;
 }
 
 }  // namespace platform

@@ -47,6 +47,9 @@ class SdlDisplay : public Display {
  private:
   // Handles one event; true when it gave the program a key.
   bool handle(const SDL_Event& event);
+  // Handles every event waiting; true when one gave the program a key. Once the program is
+  // asked to end, the rest are only taken off the queue.
+  bool drain();
   // A click or a tap at a point of the window: the keys of the screen's place under it.
   bool press(int windowx, int windowy);
   // The window's surface, made anew by SDL after a resize; false when there is none.
@@ -70,6 +73,10 @@ class SdlDisplay : public Display {
   bool initialised_ = false;
   // The window system took the window away; nothing may be drawn on it any more.
   bool gone_ = false;
+  // Asked to end (the window closed, a signal, the window gone). Acted on only once SDL's
+  // queue is read to its end: left in the middle of a reading, SDL keeps the mark of where
+  // that reading stops, and the next one, in a program that goes on, stops there at once.
+  bool quit_ = false;
   // The surface is not the window's any more, or holds nothing yet: the next present or
   // exposure draws it whole.
   bool stale_ = true;

@@ -26,9 +26,12 @@ EM_JS(void, linesim_pagedescribe, (const char* text), {
 });
 EM_JS(int, linesim_pagenextkey, (), { return Module["linesimpage"].nextkey(); });
 // A page without a table of experiments has no experiment().
-EM_JS(void, linesim_pageexperiment, (const char* json), {
+EM_JS(int, linesim_pagekeepsexperiments, (), {
   var page = Module["linesimpage"];
-  if (page && typeof page.experiment === "function") page.experiment(UTF8ToString(json));
+  return page && typeof page.experiment === "function" ? 1 : 0;
+});
+EM_JS(void, linesim_pageexperiment, (const char* json), {
+  Module["linesimpage"].experiment(UTF8ToString(json));
 });
 // Returns when a key comes, when the page is shown again after being hidden, or after ms
 // milliseconds (never, for a negative ms). The program's end (exit) unwinds out of the
@@ -108,7 +111,11 @@ Display& programdisplay() {
   return webdisplay();
 }
 
-void WebDisplay::experimentdone(const std::string& json) {
+bool WebDisplay::keepsexperiments() {
+  return linesim_pagekeepsexperiments() != 0;
+}
+
+void WebDisplay::tablerecord(const std::string& json) {
   linesim_pageexperiment(json.c_str());
 }
 

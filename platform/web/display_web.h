@@ -28,7 +28,8 @@ class WebDisplay : public Display {
   unsigned pausegrain() override;
   bool pollsleeps() override { return true; }
   void describe(const std::string& utf8) override;
-  void experimentdone(const std::string& json) override;
+  bool keepsexperiments() override;
+  void tablerecord(const std::string& json) override;
 
  private:
   // Hands the keys the page has queued to the console; true when there were any.

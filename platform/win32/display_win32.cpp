@@ -503,10 +503,7 @@ LRESULT Win32Display::handle(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_LBUTTONDOWN: {
       RECT area;
       GetClientRect(hwnd_, &area);
-      int x = 0, y = 0;
-      if (screenpixel(placescreen(area.right, area.bottom), GET_X_LPARAM(lp), GET_Y_LPARAM(lp), x,
-                      y))
-        gotkey_ |= pointerpress(x, y);
+      gotkey_ |= windowpress(area.right, area.bottom, GET_X_LPARAM(lp), GET_Y_LPARAM(lp));
       return 0;
     }
     case WM_CHAR: {
@@ -532,11 +529,9 @@ LRESULT CALLBACK Win32Display::windowproc(HWND hwnd, UINT msg, WPARAM wp, LPARAM
 }
 
 void Win32Display::savepicture() {
-  const SavedPicture saved = savescreenshot();
-  if (!saved.ok) terminalwriteerror(messages::picturenotsavedline(saved.error) + "\n");
   // Where the user looks: the window's title says what became of the picture, for a while,
   // and so does the note in full screen.
-  note_ = widen(picturetitle(saved));
+  note_ = widen(reportpicture(savescreenshot()));
   SetWindowTextW(hwnd_, note_.c_str());
   SetTimer(hwnd_, picturetimer, picturetitle_ms, nullptr);
   if (fullscreen_) InvalidateRect(hwnd_, nullptr, FALSE);

@@ -21,6 +21,7 @@
 #include "platform/display.h"
 #include "platform/display_memory.h"
 #include "tests/batch/batchrun.h"
+#include "tests/support/framerecorder.h"
 
 namespace {
 
@@ -236,9 +237,11 @@ TEST(BatchLanguage, LinesHelpAndTableAreInTheLocalesLanguageCsvAndJsonInEnglish)
 }
 
 // The Averages of the window program's first experiments for a seed: its own loop, keys that
-// each run one more experiment (none F1), then Alt-X.
+// each run one more experiment (none F1), then Alt-X. Its display keeps a table of the
+// experiments, as the page does.
 struct Finished {};
 std::vector<model::Averages> shown;
+testsupport::FrameRecorder page;
 
 // The experiment as the tests' seeded program runs it, and as the real program does (with its
 // record for the page): the same draws, the same averages.
@@ -261,6 +264,10 @@ std::vector<model::Averages> windowprogram(std::uint16_t seed, int experiments,
   platform::closedisplay();
   platform::clearkeys();
   platform::memorydisplay().reset();
+  page.keepframes = false;
+  page.keepexperiments = true;
+  page.lastrecord.clear();
+  platform::setdisplay(&page);
   const int keys[] = {13, 'a', 333, 32};
   for (int i = 0; i + 1 < experiments; ++i) platform::memorydisplay().typekey(keys[i % 4]);
   platform::memorydisplay().typekey(301);
@@ -273,6 +280,7 @@ std::vector<model::Averages> windowprogram(std::uint16_t seed, int experiments,
   }
   unsetenv(control::seedvariable);
   platform::closedisplay();
+  platform::setdisplay(nullptr);
   return shown;
 }
 
@@ -542,33 +550,47 @@ TEST(BatchDocuments, TheTablesRunsAreNumberedFromOne) {
   EXPECT_EQ(numbers, (std::vector<std::string>{"1", "2", "3"})) << e.out;
 }
 
-// The record the window program hands its display after each experiment: the same numbers
-// and the same CSV as the batch program prints for that seed.
+// The record the window program hands a display that keeps a table after each experiment:
+// the same numbers, shown as the batch program shows them, and the same CSV as it prints for
+// that seed.
 TEST(ExperimentRecord, AfterEachExperimentIsWhatTheBatchProgramPrintsForTheSeed) {
   for (std::uint16_t seed : {4, 12345}) {
     for (int experiments : {1, 3}) {
       SCOPED_TRACE(testing::Message() << "seed " << seed << ", " << experiments << " experiments");
       windowprogram(seed, experiments);
-      const nlohmann::json record = parsed(platform::memorydisplay().lastexperiment());
-      const Ended e = runbatch({"--seed", std::to_string(seed), "--experiments",
-                                std::to_string(experiments), "--format", "csv", "--per-run"});
+      const nlohmann::json record = parsed(page.lastrecord);
+      const std::vector<std::string> common = {"--seed", std::to_string(seed), "--experiments",
+                                               std::to_string(experiments)};
+      std::vector<std::string> csvargs = common;
+      csvargs.insert(csvargs.end(), {"--format", "csv", "--per-run"});
+      const Ended e = runbatch(csvargs);
       ASSERT_EQ(e.status, 0);
-      // The last experiment's mean and half-width rows, and the CSV's lines it adds (the
-      // header before the first experiment's).
+      // The last experiment's shown row, and the CSV's lines it adds (the header before the
+      // first experiment's).
       std::string added;
-      nlohmann::json averages = nlohmann::json::array(), halfwidths = nlohmann::json::array();
+      nlohmann::json shownrow = nlohmann::json::array();
       for (const std::string& line : split(e.out, '\n')) {
         const auto row = split(line.substr(0, line.size() ? line.size() - 1 : 0), ',');
         if (!line.empty() && row[0] == "seed" && experiments == 1) added += line + "\n";
         if (row.size() != 11 || row[1] != std::to_string(experiments)) continue;
         added += line + "\n";
-        for (int i = 4; i < 11; ++i) {
-          if (row[2] == "mean") averages.push_back(readnumber<double>(row[i]));
-          if (row[2] == "halfwidth(0.95)") halfwidths.push_back(readnumber<double>(row[i]));
-        }
+        if (row[2] == "shown")
+          for (int i = 4; i < 11; ++i) shownrow.push_back(row[i]);
+      }
+      // The half-widths as the batch program's table shows them: the last column of the
+      // experiment's seven rows.
+      const Ended table = runbatch(common);
+      ASSERT_EQ(table.status, 0);
+      const std::vector<std::string> lines = split(table.out, '\n');
+      nlohmann::json halfwidths = nlohmann::json::array();
+      for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (lines[i] != "seed " + std::to_string(seed) + ", experiment " + std::to_string(experiments))
+          continue;
+        for (std::size_t k = i + 2; k < i + 9 && k < lines.size(); ++k)
+          halfwidths.push_back(lines[k].substr(lines[k].find_last_of(' ') + 1));
       }
       EXPECT_EQ(record["experiment"], experiments);
-      EXPECT_EQ(record["averages"], averages);
+      EXPECT_EQ(record["shown"], shownrow);
       EXPECT_EQ(record["halfwidths"], halfwidths);
       EXPECT_EQ(record["csvrows"], added);
     }

@@ -304,3 +304,25 @@ TEST_F(Program, AnArgumentOtherThan16GetsTheUsageTextWhateverTheSeed) {
 }
 
 }  // namespace
+
+namespace {
+
+// The window program makes a record of each experiment only for a display that keeps a table
+// of them (the page): the others are handed none, and pay nothing for it.
+TEST(ExperimentRecords, AreMadeOnlyForADisplayThatKeepsATable) {
+  for (const bool keeps : {false, true}) {
+    SCOPED_TRACE(keeps ? "a display with a table" : "a display without one");
+    testsupport::ProgramStart start;
+    start.keys = {' ', ' ', control::keyaltx};
+    start.keeprecords = keeps;
+    const testsupport::ProgramRun run = testsupport::runprogram(start);
+    ASSERT_EQ(run.end, testsupport::ProgramRun::End::exited);
+    // The table's heads; the first experiment, then one for each of the two keys after the
+    // title's.
+    EXPECT_EQ(run.records, keeps ? 3 : 0);
+    EXPECT_EQ(run.lastrecord.rfind(keeps ? "{\"experiment\":2," : "", 0), 0u) << run.lastrecord;
+  }
+  testsupport::freshprocess();
+}
+
+}  // namespace

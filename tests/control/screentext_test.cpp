@@ -1,41 +1,30 @@
-// The screens' text in words, as a screen reader is given it: what each screen shows, with the
-// model's own numbers for the seed.
+// The screens' text in words, as a screen reader is given it: what each screen shows, with
+// the numbers each seed's results screens draw.
 #include <gtest/gtest.h>
 
-#include <cstdio>
+#include <array>
 #include <string>
 #include <vector>
 
 #include "control/keyboard.h"
-#include "model/productionline.h"
-#include "model/random.h"
 #include "tests/support/inputrun.h"
 
 namespace {
 
 using testsupport::key;
 
-std::string count(float value) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.1f шт", static_cast<double>(value));
-  return text;
-}
+// The seven averages as a results screen draws them; the first two experiments' are those
+// of linesim-batch --seed N --experiments 2 and of the pictures in tests/golden.
+using Drawn = std::array<const char*, 7>;
 
-// The averages of the seed's n-th experiment, straight from the model.
-model::Averages experiment(std::uint16_t seed, int n) {
-  model::srand(seed);
-  for (int i = 0; i < n; ++i) model::runexperiment();
-  return model::averages;
-}
-
-std::string averagestext(const model::Averages& a) {
-  return "станок 1, в очереди: " + count(a.avgload1) + "\n" +
-         "станок 2, в очереди: " + count(a.avgload2) + "\n" +
-         "станок 3, в очереди: " + count(a.avgload3) + "\n" +
-         "станок 4, в очереди: " + count(a.avgload4) + "\n" +
-         "собрано изделий: " + count(a.avgassembled) + "\n" +
-         "обработано станком 3: " + count(a.avgdone3) + "\n" +
-         "обработано станком 4: " + count(a.avgdone4) + "\n" +
+std::string averagestext(const Drawn& d) {
+  return std::string("станок 1, в очереди: ") + d[0] + " шт\n" +
+         "станок 2, в очереди: " + d[1] + " шт\n" +
+         "станок 3, в очереди: " + d[2] + " шт\n" +
+         "станок 4, в очереди: " + d[3] + " шт\n" +
+         "собрано изделий: " + d[4] + " шт\n" +
+         "обработано станком 3: " + d[5] + " шт\n" +
+         "обработано станком 4: " + d[6] + " шт\n" +
          "время моделирования: 100 часов\n";
 }
 
@@ -52,47 +41,54 @@ const std::string title =
 const std::string dialogyes = "Завершить работу?\nвыбрано: Да";
 const std::string dialogno = "Завершить работу?\nвыбрано: Нет";
 
-TEST(ScreenText, EachScreenTellsWhatItShowsWithTheModelsNumbers) {
-  for (const std::uint16_t seed : {1, 12345, 65535}) {
-    SCOPED_TRACE(testing::Message() << "seed " << seed);
-    const std::string first = averagestext(experiment(seed, 1));
-    const std::string second = averagestext(experiment(seed, 2));
+TEST(ScreenText, EachScreenTellsWhatItShowsWithTheNumbersItDraws) {
+  struct Seed {
+    std::uint16_t seed;
+    Drawn first, second;
+    Drawn third;  // after the charts, whose draws moved the sequence
+  };
+  const Seed seeds[] = {
+      {1,
+       {"3.3", "5.9", "0.7", "91.7", "49.2", "94.6", "99.2"},
+       {"2.9", "5.4", "0.8", "92.1", "49.3", "94.8", "99.3"},
+       {"2.6", "4.8", "0.8", "91.5", "49.3", "94.5", "99.3"}},
+      {12345,
+       {"4.0", "7.5", "0.8", "91.7", "49.2", "94.6", "99.2"},
+       {"2.8", "5.0", "0.8", "90.7", "49.3", "94.1", "99.3"},
+       {"3.2", "6.0", "0.8", "92.1", "49.3", "94.8", "99.3"}},
+      {65535,
+       {"3.0", "5.5", "0.7", "92.7", "49.2", "95.1", "99.2"},
+       {"3.0", "5.5", "0.8", "93.0", "49.3", "95.3", "99.3"},
+       {"2.3", "4.0", "0.7", "89.3", "49.2", "93.4", "99.2"}},
+  };
+  for (const Seed& s : seeds) {
+    SCOPED_TRACE(testing::Message() << "seed " << s.seed);
+    const std::string hints = repeathint + "\n" + exithint + "\n";
+    const std::string first = averagestext(s.first) + hints + chartshint;
+    const std::string second = averagestext(s.second) + hints + charts;
+    const std::string third = averagestext(s.third) + hints + chartshint;
     // Title, results, charts (F1), the dialog (Esc) with "Да", "Hет" (Right) and "Да" again
-    // (Left), then Esc: the next results, whose numbers the charts' draws have moved; Alt-X.
+    // (Left), then Esc: the next results; Alt-X.
     const testsupport::InputRun run = testsupport::runwithinputs(
-        seed, {key(' '), key(control::keyf1), key(control::keyesc), key(control::keyright),
-               key(control::keyleft), key(control::keyesc), key(control::keyaltx)});
+        s.seed, {key(' '), key(control::keyf1), key(control::keyesc), key(control::keyright),
+                 key(control::keyleft), key(control::keyesc), key(control::keyaltx)});
     ASSERT_TRUE(run.ended);
-    ASSERT_EQ(run.seen.size(), 7u);
-    const std::string expected[] = {
-        title,
-        first + repeathint + "\n" + exithint + "\n" + chartshint,
-        second + repeathint + "\n" + exithint + "\n" + charts,
-        dialogyes,
-        dialogno,
-        dialogyes,
-    };
-    for (std::size_t i = 0; i < std::size(expected); ++i)
+    const std::vector<std::string> expected = {title,     first,    second, dialogyes,
+                                               dialogno,  dialogyes, third};
+    ASSERT_EQ(run.seen.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i)
       EXPECT_EQ(run.seen[i].text, expected[i]) << "screen " << i;
-    const std::string& third = run.seen[6].text;
-    EXPECT_EQ(third.rfind("станок 1, в очереди: ", 0), 0u) << third;
-    EXPECT_NE(third, run.seen[1].text);
-    EXPECT_EQ(third.substr(third.size() - chartshint.size()), chartshint);
     EXPECT_EQ(run.lasttext, "Конец работы!");
-    // Each text was given as its screen came, in order, and the closing one last; the charts
-    // come right after their experiment's results.
+    // Each text was given as its screen came, in order: the charts' right after their
+    // experiment's results; once Esc closed the dialog, what was under it, then the next
+    // results, then the end.
     std::vector<std::string> given;
     for (const std::string& t : run.texts)
       if (given.empty() || given.back() != t) given.push_back(t);
     const std::vector<std::string> order = {
-        expected[0], expected[1], second + repeathint + "\n" + exithint + "\n" + chartshint,
-        expected[2], expected[3], expected[4], expected[5]};
-    ASSERT_EQ(given.size(), order.size() + 3);
-    for (std::size_t i = 0; i < order.size(); ++i) EXPECT_EQ(given[i], order[i]) << "text " << i;
-    // Esc closed the dialog: what was under it, then the next results, then the end.
-    EXPECT_EQ(given[order.size()], expected[2]);
-    EXPECT_EQ(given[order.size() + 1], third);
-    EXPECT_EQ(given.back(), "Конец работы!");
+        title,     first,    averagestext(s.second) + hints + chartshint,
+        second,    dialogyes, dialogno, dialogyes, second, third, "Конец работы!"};
+    EXPECT_EQ(given, order);
   }
 }
 

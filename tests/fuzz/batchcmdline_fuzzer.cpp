@@ -68,8 +68,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   EXPECT(batch::seedcount(o) >= 1);
   EXPECT(!report::Document(o.report).begin(o.seedtext).empty());
 
-  // One short run with these figures, both ways.
-  p.minutes = static_cast<std::int16_t>(std::min<int>(p.minutes, 3000));
+  // One whole run with these figures, both ways (at most 32767 minutes, a few hundred
+  // microseconds here); the batch fuzzer runs whole experiments and documents.
   p.runs = 1;
   const std::uint16_t seed = o.seeds.empty() ? 1 : o.seeds.front().first;
   model::srand(seed);

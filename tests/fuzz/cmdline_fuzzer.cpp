@@ -1,7 +1,10 @@
-// Arbitrary command lines through the program's frame: the input, split at its NUL bytes, is
-// argv (an empty input is argc 0). Every command line ends one of two ways: the usage text on
-// standard output, byte for byte, with status 0 and no graphics; or the graphics start-up in
-// the mode the first argument selects, with nothing written.
+// Arbitrary command lines and seeds through the program's frame. The input's first byte says
+// whether LINESIM_SEED is set (its low bit); if so, the text after it up to the first NUL is
+// its value. The rest, split at its NUL bytes, is argv (nothing is argc 0). Every start ends
+// one of three ways: the usage text on standard output, byte for byte, with status 0 and no
+// graphics, whatever the seed; a seed that is none refused with status 2 and its one line on
+// standard error, before any graphics; or the graphics start-up in the mode the first
+// argument selects, with nothing written and the sequence seeded from LINESIM_SEED.
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -9,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,7 +22,9 @@
 #include "platform/console.h"
 #include "platform/display.h"
 #include "platform/display_memory.h"
+#include "model/random.h"
 #include "platform/process.h"
+#include "tests/fuzz/seedvariable.h"
 #include "tests/support/memorygraphics.h"
 
 namespace {
@@ -37,20 +43,22 @@ const std::string usage =
     "\nПpи запуске пpогpаммы допустим следующий паpаметp:\n"
     "   16 или /16 или -16  - для pаботы в pежиме VGA 16 цветов;\n";
 
-// Standard output goes to a file in memory, read back after each command line.
-int outfd = -1;
+// Standard output goes to a file in memory, read back after each command line; standard
+// error too while the program runs, and back to the fuzzer's own after.
+int outfd = -1, errfd = -1, stderrfd = -1;
 
-std::string takeoutput() {
+std::string take(int fd) {
   std::fflush(stdout);
+  std::fflush(stderr);
   std::string out;
   char buffer[4096];
   for (off_t at = 0;;) {
-    const ssize_t n = pread(outfd, buffer, sizeof buffer, at);
+    const ssize_t n = pread(fd, buffer, sizeof buffer, at);
     if (n <= 0) break;
     out.append(buffer, static_cast<std::size_t>(n));
     at += n;
   }
-  if (ftruncate(outfd, 0) != 0 || lseek(outfd, 0, SEEK_SET) != 0) fail(__LINE__, "ftruncate");
+  if (ftruncate(fd, 0) != 0 || lseek(fd, 0, SEEK_SET) != 0) fail(__LINE__, "ftruncate");
   return out;
 }
 
@@ -88,6 +96,9 @@ const control::Operations program = {
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   outfd = memfd_create("stdout", 0);
   if (outfd < 0 || dup2(outfd, STDOUT_FILENO) < 0) fail(__LINE__, "no file for stdout");
+  errfd = memfd_create("stderr", 0);
+  stderrfd = dup(STDERR_FILENO);
+  if (errfd < 0 || stderrfd < 0) fail(__LINE__, "no file for stderr");
   platform::setexithandler([](int status) {
     std::fprintf(stderr, "the program ended with status %d\n", status);
     std::abort();
@@ -96,10 +107,22 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  std::size_t i = 0;
+  std::optional<std::uint16_t> seed;
+  bool seedset = false;
+  if (size > 0 && (data[i++] & 1) != 0) {
+    std::string text;
+    for (; i < size && data[i] != 0; ++i) text += static_cast<char>(data[i]);
+    if (i < size) ++i;  // the NUL after it
+    seed = fuzzsupport::setseed(text);
+    seedset = true;
+  } else {
+    unsetenv(control::seedvariable);
+  }
   std::vector<std::string> args;
-  if (size > 0) {
+  if (i < size) {
     args.emplace_back();
-    for (std::size_t i = 0; i < size; ++i) {
+    for (; i < size; ++i) {
       if (data[i] == 0) {
         args.emplace_back();
       } else {
@@ -116,17 +139,34 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   calls.clear();
   bool started = false;
   int status = -1;
+  if (dup2(errfd, STDERR_FILENO) < 0) fail(__LINE__, "dup2");
   try {
     status = control::runprogram(argc, argv.data(), program);
   } catch (const Started&) {
     started = true;
   }
-  const std::string out = takeoutput();
+  if (dup2(stderrfd, STDERR_FILENO) < 0) fail(__LINE__, "dup2");
+  const std::string out = take(outfd);
+  const std::string err = take(errfd);
 
   const bool vga16 = argc >= 2 && (args[1] == "16" || args[1] == "/16" || args[1] == "-16");
-  if (argc < 2 || vga16) {
-    EXPECT(started);
+  if ((argc < 2 || vga16) && seedset && !seed) {
+    EXPECT(!started);
+    EXPECT(status == control::seederrorstatus);
     EXPECT(out.empty());
+    EXPECT(fuzzsupport::seedrefusal(err));
+    EXPECT(calls.empty());
+    EXPECT(!platform::displayopen());
+    EXPECT(platform::memorydisplay().opencount() == 0);
+  } else if (argc < 2 || vga16) {
+    EXPECT(started);
+    EXPECT(out.empty() && err.empty());
+    // The sequence starts where the seed starts it.
+    if (seed) {
+      const int next = model::rand();
+      model::srand(*seed);
+      EXPECT(model::rand() == next);
+    }
     EXPECT(calls == (std::vector<std::string>{vga16 ? "init16" : "init256", "font"}));
     EXPECT(platform::displayopen());
     EXPECT(gfx::maxx == 639 && gfx::maxy == 479);
@@ -136,7 +176,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } else {
     EXPECT(!started);
     EXPECT(status == 0);
-    EXPECT(out == usage);
+    EXPECT(out == usage && err.empty());
     EXPECT(calls.empty());
     EXPECT(!platform::displayopen());
     EXPECT(platform::memorydisplay().opencount() == 0);

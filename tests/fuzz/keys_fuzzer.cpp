@@ -1,214 +1,217 @@
-// Arbitrary key streams through the whole program on the memory display: the frame with the
-// real title, results, charts and exit dialog, and the real graphics start-up and closing.
+// Arbitrary key streams through the whole program on the memory display (programtrace.h): the
+// keys as codes, and as the displays get them, each through its real translator: the page's
+// key presses (KeyboardEvent's code and key strings and its modifiers), the SDL window's key
+// and text events, the Win32 window's key and character messages. What each translator gives
+// is held to the codes' form and to its own rules, and the program's calls to what the codes
+// must give.
 //
-// An input is a mode, a far heap size, whether the first event comes during the title, a
-// seed, and then events (keys or the window being closed), each at its own moment. The
-// program's calls are recorded and compared with what the keys must give, so the program ends
-// only by Alt-X, by Enter on "Да", or by the window closing, and nothing else happens in
-// between. A declined dialog (or one without room for its save buffer) leaves the screen, the
-// drawing colour and the heap as they were; a dialog ended by a key puts the screen back
-// before the closing message.
+// An input is a mode, a far heap size, whether the first event comes during the title, the
+// seed as LINESIM_SEED (the decimal of a number, or any text, which the program refuses
+// unless it is a seed), and then events, each at its own moment, as many as the input holds
+// (libFuzzer's -max_len, set in CMakeLists.txt, bounds them).
+#include <SDL.h>
+
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <initializer_list>
 #include <string>
 #include <vector>
 
-#include "control/keyboard.h"
-#include "control/program.h"
-#include "gfx/graphics.h"
-#include "gfx/startup.h"
-#include "model/productionline.h"
-#include "model/random.h"
 #include "platform/console.h"
+#include "platform/cp866.h"
 #include "platform/display.h"
 #include "platform/display_memory.h"
-#include "platform/farheap.h"
-#include "platform/framebuffer.h"
-#include "platform/process.h"
-#include "screens/charts.h"
-#include "screens/exitdialog.h"
-#include "screens/results.h"
-#include "screens/title.h"
+#include "platform/sdl/keymap_sdl.h"
+#include "platform/web/keymap_web.h"
+#include "platform/win32/keymap_win32.h"
 #include "tests/fuzz/bytereader.h"
+#include "tests/fuzz/programtrace.h"
+#include "tests/fuzz/seedvariable.h"
 #include "tests/support/memorygraphics.h"
 
 namespace {
 
 using fuzzsupport::ByteReader;
-using platform::framebuffer;
-using Trace = std::vector<std::string>;
-
-[[noreturn]] void fail(int line, const char* what) {
-  std::fprintf(stderr, "keys_fuzzer.cpp:%d: %s\n", line, what);
-  std::abort();
-}
-#define EXPECT(cond)                    \
-  do {                                  \
-    if (!(cond)) fail(__LINE__, #cond); \
-  } while (0)
-
-// Thrown in place of the process exit.
-struct Ended {
-  int status;
-};
-
-constexpr int closing = -1;  // the window is closed
-constexpr int enter = control::keyenter, esc = control::keyesc, altx = control::keyaltx,
-              f1 = control::keyf1, left = control::keyleft, right = control::keyright;
+using namespace programtrace;
 
 // Keys worth trying, then any code at all.
 constexpr int keytable[] = {enter,    esc, altx, f1,   left, right,    256 + 72,
                             256 + 80, 9,   'a',  0xA4, ' ',  256 + 60, 256 + 71};
 constexpr int tablesize = sizeof keytable / sizeof keytable[0];
+enum Kind { closingkind = tablesize, anycode, pagepress, sdlevents, win32messages, kinds };
 
-int event(ByteReader& in) {
+// A code as readkey gives it: a character 1 to 255, or 256 + a scan code 1 to 255.
+bool validcode(int code) {
+  return (code >= 1 && code <= 255) || (code >= 257 && code <= 511);
+}
+
+// The code points of UTF-8 text, as the translators read it.
+std::size_t codepoints(std::string_view text) {
+  std::size_t n = 0;
+  for (std::size_t i = 0; i < text.size();) {
+    platform::utf8next(text, i);
+    ++n;
+  }
+  return n;
+}
+
+// A string from a table of likely ones, or raw bytes.
+std::string pick(ByteReader& in, const std::vector<const char*>& likely, std::size_t rawlength) {
   const std::uint8_t b = in.byte();
-  const int choice = b % (tablesize + 2);
-  if (choice < tablesize) return keytable[choice];
-  if (choice == tablesize) return closing;
-  return 1 + in.u16() % 511;
+  if (b < 224) return likely[b % likely.size()];
+  return in.text(rawlength);
 }
 
-// The screen area the dialog saves, and the place of the closing message.
-constexpr int savesize = 4 + 255 * 95;
-constexpr int farewellleft = 10, farewelltop = 110, farewellright = 10 + 13 * 8 - 1,
-              farewellbottom = 117;
+const std::vector<const char*> webcodes = {
+    "KeyA",      "KeyQ",       "KeyX",      "KeyZ",        "Digit0",      "Digit1",
+    "Digit9",    "F1",         "F5",        "F9",          "F10",         "F11",
+    "F12",       "Enter",      "NumpadEnter", "Escape",    "Backspace",   "Tab",
+    "Space",     "ArrowLeft",  "ArrowRight", "ArrowUp",    "ArrowDown",   "Home",
+    "End",       "PageUp",     "PageDown",  "Insert",      "Delete",      "Numpad0",
+    "Numpad4",   "Numpad5",    "Numpad8",   "NumpadDecimal", "NumpadAdd", "PrintScreen",
+    "ShiftLeft", "ControlRight", "AltLeft", "MetaLeft",    "CapsLock",    "Backquote",
+    "Comma",     "Slash",      "Equal",     "Minus",       "BracketLeft", "IntlBackslash",
+    "",          "Unidentified"};
+const std::vector<const char*> webkeys = {
+    "a",  "A",     "x",      "z",          "Z",         "0",        "1",         "!",
+    " ",  "/",     "а",      "Я",          "ё",         "ф",        "€",         "≈",
+    "@",  "Enter", "Escape", "Backspace",  "Tab",       "F1",       "F10",       "F11",
+    "ArrowLeft", "ArrowRight", "Home",     "Delete",    "Clear",    "Dead",      "Shift",
+    "Control", "Alt", "Meta", "CapsLock",  "PrintScreen", "Unidentified", "", "\x80", "\xD0"};
 
-Trace trace;
-bool closed = false;
-std::uint16_t seed = 0;
-platform::Framebuffer beforedialog;
-
-// One model run stands in for the hundred of an experiment: the screens show its end counts.
-void quickexperiment() {
-  model::modelrun();
-  const model::ModelState& s = model::modelstate;
-  model::averages = {static_cast<float>(s.load1),     static_cast<float>(s.load2),
-                     static_cast<float>(s.load3),     static_cast<float>(s.load4),
-                     static_cast<float>(s.assembled), static_cast<float>(s.done3),
-                     static_cast<float>(s.done4)};
+// A page's key press, through the translator the page calls: at most one code, which the
+// browser then does not act on; a window key or a press being composed gives none.
+int pagepresscode(ByteReader& in) {
+  const std::string code = pick(in, webcodes, 16);
+  const std::string key = pick(in, webkeys, 16);
+  const std::uint8_t flags = in.byte();
+  platform::WebKeyPress p;
+  p.code = code;
+  p.key = key;
+  p.shift = flags & 1;
+  p.ctrl = flags & 2;
+  p.alt = flags & 4;
+  p.meta = flags & 8;
+  p.altgraph = flags & 16;
+  p.repeat = flags & 32;
+  p.composing = flags & 64;
+  const platform::WebKeyResult r = platform::translatewebkey(p);
+  EXPECT(r.code == 0 || validcode(r.code));
+  EXPECT(r.code == 0 || !r.passon);
+  EXPECT(r.code == 0 || r.windowkey == platform::WindowKey::none);
+  if (p.composing || p.meta) EXPECT(r.code == 0 && r.windowkey == platform::WindowKey::none);
+  if (p.repeat) EXPECT(r.windowkey == platform::WindowKey::none);
+  return r.code;
 }
 
-void quit() {
-  closed = true;
-  gfx::finishwork();
-}
+// The SDL window's translator, which follows the events in order, as the window has it.
+platform::KeyTranslator sdlkeys;
 
-// Every pixel that differs from the screen before the dialog is light red and in the closing
-// message's place.
-bool onlyfarewelladded() {
-  for (int y = 0; y < platform::screenheight; ++y) {
-    for (int x = 0; x < platform::screenwidth; ++x) {
-      if (framebuffer.at(x, y) == beforedialog.at(x, y)) continue;
-      const bool inmessage =
-          x >= farewellleft && x <= farewellright && y >= farewelltop && y <= farewellbottom;
-      if (!inmessage || framebuffer.at(x, y) != 12) return false;
-    }
+// A key's events as SDL gives them: its press (perhaps a repeat), the text it typed, and its
+// release, each there or not. A press gives at most one code, a release none, a text at most
+// one a character.
+void sdlcodes(ByteReader& in, std::vector<int>& out) {
+  const std::uint8_t which = in.byte();
+  const auto scancode = static_cast<SDL_Scancode>(in.u16() % SDL_NUM_SCANCODES);
+  SDL_Keycode sym = 0;
+  const std::uint8_t symchoice = in.byte();
+  if (symchoice < 128 && scancode >= SDL_SCANCODE_A && scancode <= SDL_SCANCODE_Z) {
+    sym = SDLK_a + (scancode - SDL_SCANCODE_A);  // the US layout's letter
+  } else if (symchoice < 192) {
+    sym = static_cast<SDL_Keycode>('a' + symchoice % 26);  // another layout's
+  } else {
+    sym = static_cast<SDL_Keycode>(in.u32());
   }
-  return true;
+  const auto mod = static_cast<Uint16>(in.u16());
+  SDL_Event e{};
+  std::vector<int> codes;
+  if (which & 1) {
+    e.type = SDL_KEYDOWN;
+    e.key.repeat = (which & 8) ? 1 : 0;
+    e.key.keysym.scancode = scancode;
+    e.key.keysym.sym = sym;
+    e.key.keysym.mod = mod;
+    sdlkeys.translate(e, codes);
+    EXPECT(codes.size() <= 1);
+  }
+  if (which & 2) {
+    e = SDL_Event{};
+    e.type = SDL_TEXTINPUT;
+    const std::string text = in.text(sizeof e.text.text - 1);
+    std::memcpy(e.text.text, text.data(), text.size());
+    const std::size_t before = codes.size();
+    sdlkeys.translate(e, codes);
+    EXPECT(codes.size() - before <= codepoints(text));
+  }
+  if (which & 4) {
+    e = SDL_Event{};
+    e.type = SDL_KEYUP;
+    e.key.keysym.scancode = scancode;
+    e.key.keysym.sym = sym;
+    e.key.keysym.mod = mod;
+    const std::size_t before = codes.size();
+    sdlkeys.translate(e, codes);
+    EXPECT(codes.size() == before);
+  }
+  for (int code : codes) EXPECT(validcode(code));
+  out.insert(out.end(), codes.begin(), codes.end());
 }
 
-void dialog() {
-  trace.push_back("dialog");
-  beforedialog = framebuffer;
-  const int colour = gfx::getcolor();
-  const std::size_t heap = platform::farheapused();
-  try {
-    screens::confirmexit();
-  } catch (const Ended&) {
-    if (!closed) EXPECT(onlyfarewelladded());
-    throw;
+// The Win32 window's translator, as the window has it.
+platform::Win32KeyTranslator win32keys;
+
+// WM_KEYDOWN (its virtual key, lParam and the modifiers held) and then WM_CHAR (a UTF-16
+// unit), each there or not, as the window reads them: at most one code each, none from a
+// window key.
+void win32codes(ByteReader& in, std::vector<int>& out) {
+  const std::uint8_t which = in.byte();
+  std::vector<int> codes;
+  if (which & 1) {
+    platform::Win32KeyPress press;
+    press.vkey = in.byte();
+    const std::uint32_t lp = in.u32();
+    press.scan = lp >> 16 & 0xFF;
+    press.extended = (lp >> 24 & 1) != 0;
+    press.repeat = (lp >> 30 & 1) != 0;
+    const std::uint8_t mods = in.byte();
+    press.mods = {(mods & 1) != 0, (mods & 2) != 0, (mods & 4) != 0 || (lp >> 29 & 1) != 0,
+                  (mods & 8) != 0};
+    platform::WindowKey windowkey = platform::WindowKey::none;
+    win32keys.keydown(press, codes, windowkey);
+    EXPECT(codes.size() <= (windowkey == platform::WindowKey::none ? 1u : 0u));
   }
-  trace.push_back("return");
-  EXPECT(framebuffer.pixels == beforedialog.pixels);
-  EXPECT(gfx::getcolor() == colour);
-  EXPECT(platform::farheapused() == heap);
+  if (which & 2) {
+    const std::size_t before = codes.size();
+    win32keys.character(in.u16(), codes);
+    EXPECT(codes.size() - before <= 1);
+  }
+  for (int code : codes) EXPECT(validcode(code));
+  out.insert(out.end(), codes.begin(), codes.end());
 }
 
-const control::Operations program = {
-    .initsvga256 =
-        [] {
-          gfx::initsvga256();
-          platform::setquithandler(quit);
-        },
-    .initvga16 =
-        [] {
-          gfx::initvga16();
-          platform::setquithandler(quit);
-        },
-    .registerfont = gfx::registertripfont,
-    .showtitle =
-        [] {
-          trace.push_back("title");
-          model::srand(seed);
-          screens::showtitle();
-        },
-    .runexperiment =
-        [] {
-          trace.push_back("run");
-          quickexperiment();
-        },
-    .showresults =
-        [] {
-          trace.push_back("results");
-          screens::showresults();
-        },
-    .showcharts =
-        [] {
-          trace.push_back("charts");
-          screens::showcharts();
-        },
-    .confirmexit = dialog,
-    .finishwork =
-        [] {
-          trace.push_back("finish");
-          gfx::finishwork();
-        },
-};
-
-// What the events must give, the title having taken the first one or not.
-Trace expected(const std::vector<int>& events, bool titlekey, bool roomfordialog) {
-  Trace t{"title"};
-  auto ending = [&t](std::initializer_list<const char*> last) {
-    t.insert(t.end(), last.begin(), last.end());
-    return t;
-  };
-  std::size_t next = 0;
-  auto more = [&] { return next < events.size(); };
-  if (titlekey && more() && events[next++] == closing) return ending({"end:close"});
-  int lastkey = 0;
-  for (;;) {
-    t.insert(t.end(), {"run", "results"});
-    if (lastkey == f1) t.push_back("charts");
-    if (!more()) return ending({"waiting"});
-    lastkey = events[next++];
-    if (lastkey == closing) return ending({"end:close"});
-    if (lastkey == altx) return ending({"finish", "end"});
-    if (lastkey != esc) continue;
-    t.push_back("dialog");
-    lastkey = 0;
-    for (bool yes = true, open = roomfordialog; open;) {
-      if (!more()) return ending({"waiting"});
-      const int key = events[next++];
-      if (key == closing) return ending({"end:close"});
-      if ((key == enter && yes) || key == altx) return ending({"end"});
-      if (key == enter || key == esc) open = false;
-      if (key == left) yes = true;
-      if (key == right) yes = false;
-    }
-    t.push_back("return");
+// The next event's codes (none, one or several), or closing.
+std::vector<int> event(ByteReader& in) {
+  const std::uint8_t b = in.byte();
+  const int choice = b % kinds;
+  std::vector<int> codes;
+  if (choice < tablesize) {
+    codes.push_back(keytable[choice]);
+  } else if (choice == closingkind) {
+    codes.push_back(closing);
+  } else if (choice == anycode) {
+    codes.push_back(1 + in.u16() % 511);
+  } else if (choice == pagepress) {
+    if (const int code = pagepresscode(in); code != 0) codes.push_back(code);
+  } else if (choice == sdlevents) {
+    sdlcodes(in, codes);
+  } else {
+    win32codes(in, codes);
   }
+  return codes;
 }
 
 }  // namespace
-
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  platform::setexithandler([](int status) { throw Ended{status}; });
-  return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   ByteReader in(data, size);
@@ -216,14 +219,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const bool vga16 = flags & 1;
   const int heapchoice = (flags >> 1) & 3;
   const bool titlekey = flags & 8;
-  seed = in.u16();
+  const bool seedaccepted =
+      fuzzsupport::setseed((flags & 16) ? in.text(24) : std::to_string(in.u16())).has_value();
+  sdlkeys = {};
+  win32keys = {};
+  // Every event the input holds; those that give no code are gone, as they are for the program.
   std::vector<int> events;
-  while (!in.empty() && events.size() < 64) events.push_back(event(in));
+  while (!in.empty()) {
+    const std::vector<int> codes = event(in);
+    events.insert(events.end(), codes.begin(), codes.end());
+  }
 
-  testsupport::closegraphics();
-  platform::resetfarheap();
-  if (heapchoice == 2) platform::setfarheapsize(savesize);
-  if (heapchoice == 3) platform::setfarheapsize(savesize - 1);
+  startfresh(heapchoice);
   // Each event at its own moment: the title waits until 5000 ms, so the first event comes
   // during it or after it.
   std::uint64_t at = titlekey ? 100 : 6000;
@@ -236,29 +243,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     at += 50;
   }
 
-  trace.clear();
-  closed = false;
-  const char* argv[] = {"linesim", vga16 ? "16" : nullptr, nullptr};
-  try {
-    control::runprogram(vga16 ? 2 : 1, argv, program);
-    fail(__LINE__, "runprogram returned after the start-up");
-  } catch (const Ended& e) {
-    EXPECT(e.status == 0);
-    EXPECT(!platform::displayopen());
-    trace.push_back(closed ? "end:close" : "end");
-  } catch (const platform::NoMoreKeys&) {
-    trace.push_back("waiting");
+  if (const std::optional<int> status = runtraced(vga16)) {
+    // Only a refused seed returns, before any graphics.
+    EXPECT(!seedaccepted && *status == control::seederrorstatus);
+    EXPECT(trace.empty() && !platform::displayopen());
+    platform::memorydisplay().reset();
+    return 0;
   }
+  EXPECT(seedaccepted);
 
-  const Trace wanted = expected(events, titlekey, heapchoice != 3);
-  // With LINESIM_FUZZTRACE set, the calls go to standard error: what an input does.
-  if (trace != wanted || std::getenv("LINESIM_FUZZTRACE") != nullptr) {
-    std::string seen, must;
-    for (const std::string& s : trace) seen += s + " ";
-    for (const std::string& s : wanted) must += s + " ";
-    std::fprintf(stderr, "calls: %s\nexpected: %s\n", seen.c_str(), must.c_str());
-    EXPECT(trace == wanted);
-  }
+  comparetraces(expected(events, titlekey, heapchoice != 3));
   testsupport::closegraphics();
   // A program stopped in the exit dialog still holds its save buffer; given back here, or
   // the last input's would be reported as a leak once the heap's own records go at exit.

@@ -202,13 +202,55 @@ DRAW = {
 
 KEYTABLE = [13, 27, 301, 315, 331, 333, 328, 336, 9, ord('a'), 0xA4, ord(' '), 316, 327]
 CLOSE = 'close'
+PAGEPRESS, SDLEVENTS, WIN32MESSAGES = len(KEYTABLE) + 2, len(KEYTABLE) + 3, len(KEYTABLE) + 4
+
+
+def raw(s, maxlength):
+    # A string the fuzzer reads as raw bytes (the byte 224 and up), at most maxlength long.
+    b = s.encode('utf-8')
+    assert len(b) <= maxlength
+    return bytes([224, len(b)]) + b
+
+
+def page(code, key, shift=False, ctrl=False, alt=False):
+    # A KeyboardEvent: its code and key strings, then its modifiers.
+    flags = (1 if shift else 0) | (2 if ctrl else 0) | (4 if alt else 0)
+    return ('page', bytes([PAGEPRESS]) + raw(code, 16) + raw(key, 16) + bytes([flags]))
+
+
+def sdl(scancode, letter=None, mod=0, text=None, down=True, up=True):
+    # An SDL key's press, its text and its release; the layout's letter for the key, if any.
+    which = (1 if down else 0) | (2 if text is not None else 0) | (4 if up else 0)
+    sym = bytes([128 + ord(letter) - ord('a')]) if letter else bytes([255]) + struct.pack('<I', 0)
+    out = bytes([SDLEVENTS, which]) + struct.pack('<H', scancode) + sym + struct.pack('<H', mod)
+    if text is not None:
+        b = text.encode('utf-8')
+        out += bytes([len(b)]) + b
+    return ('sdl', out)
+
+
+def win32(vkey=None, scan=0, alt=False, char=None):
+    # WM_KEYDOWN with its lParam, and WM_CHAR with its UTF-16 unit, each if given.
+    which = (1 if vkey is not None else 0) | (2 if char is not None else 0)
+    out = bytes([WIN32MESSAGES, which])
+    if vkey is not None:
+        out += bytes([vkey]) + struct.pack('<I', scan << 16 | (1 << 29 if alt else 0)) + b'\x00'
+    if char is not None:
+        out += struct.pack('<H', char)
+    return ('win32', out)
 
 
 def keys(*events, vga16=False, heap=0, titlekey=False, seed=1):
     flags = (1 if vga16 else 0) | (heap << 1) | (8 if titlekey else 0)
-    out = bytes([flags]) + struct.pack('<H', seed)
+    if isinstance(seed, str):
+        b = seed.encode('utf-8')
+        out = bytes([flags | 16, len(b)]) + b
+    else:
+        out = bytes([flags]) + struct.pack('<H', seed)
     for e in events:
-        if e == CLOSE:
+        if isinstance(e, tuple):
+            out += e[1]
+        elif e == CLOSE:
             out += bytes([len(KEYTABLE)])
         elif e in KEYTABLE:
             out += bytes([KEYTABLE.index(e)])
@@ -233,26 +275,97 @@ KEYS = {
     'noheap': keys(ESC, ENTER, ESC, ALTX, heap=3, vga16=True),
     'anycode': keys(256, 511, 1, 255, ESC, 256 + 28, 0x1B + 256, ENTER),
     'waiting': keys(ESC, RIGHT),
+    'seedtext': keys(F1, ESC, ENTER, seed='012345'),
+    'seedrefused': keys(ESC, ENTER, seed='-1'),
+    'page': keys(page('KeyA', 'A', shift=True), page('F1', 'F1'), page('Escape', 'Escape'),
+                 page('ArrowRight', 'ArrowRight'), page('Enter', 'Enter'), page('KeyF', 'а'),
+                 page('KeyX', 'ч', alt=True)),
+    'sdl': keys(sdl(58), sdl(0, text='Да!', down=False, up=False), sdl(41),
+                sdl(79), sdl(40), sdl(27, letter='x', mod=0x100, text='x'), titlekey=True),
+    'win32': keys(win32(0x70, 0x3B), win32(0x1B, 0x01, char=27), win32(0x27, 0x4D),
+                  win32(char=0x0444), win32(0x58, 0x2D, alt=True, char=ord('x'))),
+}
+
+# --- the pointer fuzzer ---
+
+
+def pointer(*steps, vga16=False, heap=0, seed=1):
+    return bytes([(1 if vga16 else 0) | (heap << 1)]) + struct.pack('<H', seed) + b''.join(steps)
+
+
+def tap(x, y):
+    return bytes([4]) + struct.pack('<HH', x + 20, y + 20)
+
+
+def click(w, h, x, y):
+    return bytes([2]) + struct.pack('<HHHH', w - 1, h - 1, x + 100, y + 100)
+
+
+def key(code):
+    return bytes([1, [ENTER, ESC, ALTX, F1, LEFT, RIGHT].index(code)])
+
+
+# The boxes: the results' hints at (112, 298), (322, 298), (222, 368); the dialog's buttons
+# "Да" at (254, 275) and "Hет" at (324, 275).
+POINTER = {
+    'taps': pointer(tap(320, 240), tap(214, 316), tap(424, 316), tap(354, 287), tap(319, 386),
+                    tap(424, 316), tap(284, 287)),
+    # At 1400 x 1000 the screen is at scale 2 from (60, 20).
+    'clicks': pointer(click(1400, 1000, 700, 500), click(1400, 1000, 60 + 2 * 214, 20 + 2 * 316),
+                      click(1400, 1000, 60 + 2 * 424, 20 + 2 * 316), click(1400, 1000, 59, 20),
+                      key(RIGHT), key(ENTER), key(ALTX), vga16=True),
+    'outside': pointer(tap(-10, -10), tap(650, 100), tap(20, 460), key(ESC),
+                       tap(100, 100), key(ESC), key(F1), tap(319, 386), key(ALTX), heap=3),
+    'close': pointer(tap(5, 5), tap(424, 316), bytes([0])),
 }
 
 # --- the command line fuzzer ---
 
+# The first byte: 1 when LINESIM_SEED is set to the text after it, up to a NUL.
 CMDLINE = {
-    'none': b'linesim',
-    'sixteen': b'linesim\x0016',
-    'slash': b'linesim\x00/16',
-    'dash': b'linesim\x00-16\x00VGA',
-    'empty': b'linesim\x00',
-    'twodashes': b'linesim\x00--16',
-    'letter': b'linesim\x0016x\x0016',
-    'word': b'linesim\x00VGA',
+    'none': b'\x00linesim',
+    'sixteen': b'\x00linesim\x0016',
+    'slash': b'\x00linesim\x00/16',
+    'dash': b'\x00linesim\x00-16\x00VGA',
+    'empty': b'\x00linesim\x00',
+    'twodashes': b'\x00linesim\x00--16',
+    'letter': b'\x00linesim\x0016x\x0016',
+    'word': b'\x00linesim\x00VGA',
     'argvzero': b'',
-    'cyrillic': 'linesim\x00шестнадцать'.encode('utf-8'),
+    'cyrillic': '\x00linesim\x00шестнадцать'.encode('utf-8'),
+    'seed': b'\x0112345\x00linesim',
+    'seedleadingzeros': b'\x01000065535\x00linesim\x0016',
+    'seedrefused': b'\x0165536\x00linesim',
+    'seedempty': b'\x01\x00linesim\x00-16',
+    'seedwithusage': '\x01шесть\x00linesim\x00VGA'.encode('utf-8'),
+}
+
+
+# --- the batch fuzzer: the second run's jobs, when the stopped run stops, then the arguments ---
+
+
+def batch(*args, jobs=3, stopafter=4):
+    return bytes([jobs - 2, stopafter - 1]) + b'\x00'.join(a.encode('utf-8') for a in args)
+
+
+BATCH = {
+    'table': batch('--seed', '12345', '--experiments', '2'),
+    'csv': batch('--seeds', '0-3,9', '--runs', '10', '--format', 'csv', '--per-run', jobs=4),
+    'json': batch('--seeds', '65530-65535', '--experiments', '3', '--runs', '5', '--minutes', '600',
+                  '--format', 'json', '--per-run', stopafter=2),
+    'figures': batch('--seed', '7', '--arrival', '3,2', '--machine1', '7', '--machine3', '31,30',
+                     '--machine4', '2.5,1.5', '--minutes', '2000', '--runs', '5', '--format', 'csv'),
+    'manyruns': batch('--seed', '1', '--runs', '32767', '--minutes', '3000', '--arrival', '1,0',
+                      '--machine1', '1', '--machine2', '1', '--machine3', '1,0', '--machine4', '1,0',
+                      '--format', 'json'),
+    'confidence': batch('--seeds', '1-2', '--runs', '2', '--confidence', '.999999', stopafter=16),
+    'clock': batch('--format', 'json', '--experiments', '5', '--runs', '3'),
 }
 
 
 def main():
-    for target, seeds in (('draw', DRAW), ('keys', KEYS), ('cmdline', CMDLINE)):
+    for target, seeds in (('draw', DRAW), ('keys', KEYS), ('pointer', POINTER), ('cmdline', CMDLINE),
+                          ('batch', BATCH)):
         folder = HERE / 'corpus' / target
         folder.mkdir(parents=True, exist_ok=True)
         for old in folder.glob('seed-*'):

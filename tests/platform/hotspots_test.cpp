@@ -127,7 +127,19 @@ TEST(ScreenPixel, AWindowPointIsTheScreenPixelUnderItOrNone) {
     if (inside && c.inside) {
       EXPECT_EQ((std::array<int, 2>{x, y}), (std::array<int, 2>{c.x, c.y}));
     }
+    // A window's press there: the keys of a box of that one pixel; outside the picture, none
+    // even where every pixel of the screen has some.
+    platform::clearkeys();
+    if (c.inside) {
+      platform::sethotspots({{c.x, c.y, c.x, c.y, {27, 0}}});
+    } else {
+      platform::sethotspots({{0, 0, 639, 479, {27, 0}}});
+    }
+    EXPECT_EQ(platform::windowpress(c.areaw, c.areah, c.ax, c.ay), c.inside);
+    EXPECT_EQ(platform::keyqueued(), c.inside);
   }
+  platform::sethotspots({});
+  platform::clearkeys();
 }
 
 }  // namespace

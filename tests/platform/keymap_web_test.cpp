@@ -140,7 +140,7 @@ TEST(WebKeymap, PressesBecomeTheWindowsKeyCodes) {
 // Shift changes what a letter key types, which the key's text says; under Ctrl or Alt the
 // code is the letter's or the key's own, whatever the case.
 TEST(WebKeymap, ShiftOnLetters) {
-  const std::vector<Case> cases = {
+  std::vector<Case> cases = {
       {"Shift-A", press("KeyA", "A", shift), 'A', false},
       {"Shift-Z", press("KeyZ", "Z", shift), 'Z', false},
       {"Shift-M", press("KeyM", "M", shift), 'M', false},
@@ -157,6 +157,24 @@ TEST(WebKeymap, ShiftOnLetters) {
       {"Alt-Shift-Z", press("KeyZ", "Z", alt | shift), ext(44), false},
       {"Alt-Shift-X", press("KeyX", "X", alt | shift), ext(45), false},
   };
+  // Every letter with Shift types its capital; with Alt and Shift it is the key's Alt code
+  // (256 + its scan code), with Ctrl and Shift the browser's.
+  const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+  const int scans[] = {30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,
+                       49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44};
+  std::vector<std::string> texts;  // the presses' code and key strings live as long
+  for (int i = 0; i < 26; ++i) {
+    texts.push_back(std::string("Key") + letters[i]);
+    texts.push_back(std::string(1, letters[i]));
+  }
+  for (int i = 0; i < 26; ++i) {
+    const char* code = texts[2 * i].c_str();
+    const char* key = texts[2 * i + 1].c_str();
+    cases.push_back({std::string("Shift-") + key, press(code, key, shift), letters[i], false});
+    cases.push_back({std::string("Alt-Shift-") + key, press(code, key, alt | shift), ext(scans[i]),
+                     false});
+    cases.push_back({std::string("Ctrl-Shift-") + key, press(code, key, ctrl | shift), 0, true});
+  }
   for (const Case& c : cases) {
     const platform::WebKeyResult r = platform::translatewebkey(c.press);
     EXPECT_EQ(r.code, c.code) << c.name;

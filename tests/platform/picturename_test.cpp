@@ -125,7 +125,15 @@ TEST(PictureTitle, NamesWhatWasSavedOrWhyNothingWas) {
       {"nothing written", {false, {}, "./linesim-001.png: Permission denied"},
        "linesim — the picture was not saved: ./linesim-001.png: Permission denied"},
   };
-  for (const Case& c : cases) EXPECT_EQ(platform::picturetitle(c.saved), c.title) << c.name;
+  for (const Case& c : cases) {
+    EXPECT_EQ(platform::picturetitle(c.saved), c.title) << c.name;
+    // As the windows tell it: the same title, and the reason on the standard error too.
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(platform::reportpicture(c.saved), c.title) << c.name;
+    const std::string told = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(told, c.saved.ok ? "" : "linesim: the screen picture was not saved: " + c.saved.error + "\n")
+        << c.name;
+  }
 }
 
 }  // namespace

@@ -330,17 +330,25 @@ TEST(Format, RecordsForThePageHoldTheRowsEachExperimentAddsToTheCsvInOneJsonStri
   const model::Averages second = {1, 2, 3, 4, 5, 6, 7.5f};
   const std::string first = records.add(fouraverages, fourruns);
   const std::string& then = records.add(second, fourruns);
-  const report::RunFigures f = report::figuresof(fourruns, 0.95);
-  std::string halfwidths;
-  for (double h : f.halfwidth) halfwidths += (halfwidths.empty() ? "" : ",") + report::spread(h);
-  EXPECT_EQ(first, "{\"experiment\":1,\"averages\":[2.25,3,0.25,90,60,61,120.5],\"halfwidths\":[" +
-                       halfwidths + "],\"csvrows\":\"" +
+  // The heads: the names the screen reader text gives the counts.
+  EXPECT_EQ(report::ExperimentRecords::heads(),
+            "{\"names\":[\"станок 1, в очереди\",\"станок 2, в очереди\",\"станок 3, в очереди\","
+            "\"станок 4, в очереди\",\"собрано изделий\",\"обработано станком 3\","
+            "\"обработано станком 4\"]}");
+  // The averages as the screen shows them; the half-widths t(0.975, 3) s / 2 (s: sqrt(2.75 / 3),
+  // 0, 0.5, 0, sqrt(2 / 3), 0, sqrt(11 / 3)) as the batch table does.
+  const std::string halfwidths =
+      "\"halfwidths\":[\"1.523\",\"0.000\",\"0.796\",\"0.000\",\"1.299\",\"0.000\",\"3.047\"]";
+  EXPECT_EQ(first, "{\"experiment\":1,"
+                   "\"shown\":[\"2.2\",\"3.0\",\"0.2\",\"90.0\",\"60.0\",\"61.0\",\"120.5\"]," +
+                       halfwidths + ",\"csvrows\":\"" +
                        escaped(doc.begin("9") + doc.experiment({9, 1, fouraverages, fourruns}, true)) + "\"}");
-  EXPECT_EQ(then, "{\"experiment\":2,\"averages\":[1,2,3,4,5,6,7.5],\"halfwidths\":[" + halfwidths +
-                      "],\"csvrows\":\"" + escaped(doc.experiment({9, 2, second, fourruns}, false)) +
-                      "\"}");
+  EXPECT_EQ(then, "{\"experiment\":2,\"shown\":[\"1.0\",\"2.0\",\"3.0\",\"4.0\",\"5.0\",\"6.0\",\"7.5\"]," +
+                      halfwidths + ",\"csvrows\":\"" +
+                      escaped(doc.experiment({9, 2, second, fourruns}, false)) + "\"}");
   EXPECT_EQ(parsed(then)["csvrows"], doc.experiment({9, 2, second, fourruns}, false));
   // Machines 2 and 4 and done3 have no spread.
+  const report::RunFigures f = report::figuresof(fourruns, 0.95);
   EXPECT_EQ(f.halfwidth[1], 0.0);
   EXPECT_NEAR(f.halfwidth[0], 3.18244630528371 * std::sqrt(2.75 / 3) / 2, 1e-13);
 }

@@ -534,6 +534,11 @@ TEST_F(Window, ClosingTheWindowOrASignalEndsTheProgramWithStatusZero) {
     }
     EXPECT_EQ(status, 0) << way.name;
     EXPECT_EQ(finished, 1) << way.name;
+    // The events still queued behind the request are read to their end: the next reading of
+    // the queue, in a program that goes on (a test, a window opened again), gets its keys.
+    strike(SDL_SCANCODE_F1);
+    platform::sdldisplay().pumpevents(0);
+    EXPECT_EQ(queuedcodes(), (std::vector<int>{0, 59})) << way.name;
   }
 }
 

@@ -73,6 +73,21 @@ struct Case {
   std::vector<int> expected;
 };
 
+// The codes of the case's events, in the form pushkey queues them (an extended key as 256 +
+// scan code gives 0 and then the scan code), against its own.
+void check(const Case& c) {
+  std::vector<int> queued;
+  for (int code : codes(c.events)) {
+    if (code >= 256) {
+      queued.push_back(0);
+      queued.push_back(code - 256);
+    } else {
+      queued.push_back(code);
+    }
+  }
+  EXPECT_THAT(queued, ElementsAreArray(c.expected)) << c.name;
+}
+
 TEST(Keymap, EventsBecomeKeyCodes) {
   const Uint16 lshift = KMOD_LSHIFT, lctrl = KMOD_LCTRL, lalt = KMOD_LALT;
   const std::vector<Case> cases = {
@@ -157,19 +172,69 @@ TEST(Keymap, EventsBecomeKeyCodes) {
        chord(SDL_SCANCODE_LALT, lalt, SDL_SCANCODE_RETURN, SDLK_RETURN, "\r"),
        {}},
   };
-  for (const Case& c : cases) {
-    std::vector<int> got = codes(c.events);
-    // pushkey's form: an extended key as 256 + scan code gives 0 and then the scan code.
-    std::vector<int> queued;
-    for (int code : got) {
-      if (code >= 256) {
-        queued.push_back(0);
-        queued.push_back(code - 256);
-      } else {
-        queued.push_back(code);
-      }
-    }
-    EXPECT_THAT(queued, ElementsAreArray(c.expected)) << c.name;
+  for (const Case& c : cases) check(c);
+}
+
+// The keypad's keys: with NumLock off each is its cursor key, with NumLock on it types its
+// digit; each gives its own code either way.
+TEST(Keymap, EachKeypadKeyGivesItsOwnCodeWithNumLockOnAndOff) {
+  struct Pad {
+    const char* name;
+    SDL_Scancode sc;
+    SDL_Keycode sym;
+    const char* typed;  // with NumLock
+    std::vector<int> cursor;  // without
+  };
+  const Pad pads[] = {
+      {"keypad 7", SDL_SCANCODE_KP_7, SDLK_KP_7, "7", {0, 71}},
+      {"keypad 8", SDL_SCANCODE_KP_8, SDLK_KP_8, "8", {0, 72}},
+      {"keypad 9", SDL_SCANCODE_KP_9, SDLK_KP_9, "9", {0, 73}},
+      {"keypad 4", SDL_SCANCODE_KP_4, SDLK_KP_4, "4", {0, 75}},
+      {"keypad 5", SDL_SCANCODE_KP_5, SDLK_KP_5, "5", {}},
+      {"keypad 6", SDL_SCANCODE_KP_6, SDLK_KP_6, "6", {0, 77}},
+      {"keypad 1", SDL_SCANCODE_KP_1, SDLK_KP_1, "1", {0, 79}},
+      {"keypad 2", SDL_SCANCODE_KP_2, SDLK_KP_2, "2", {0, 80}},
+      {"keypad 3", SDL_SCANCODE_KP_3, SDLK_KP_3, "3", {0, 81}},
+      {"keypad 0", SDL_SCANCODE_KP_0, SDLK_KP_0, "0", {0, 82}},
+      {"keypad period", SDL_SCANCODE_KP_PERIOD, SDLK_KP_PERIOD, ".", {0, 83}},
+  };
+  for (const Pad& p : pads) {
+    check({std::string(p.name) + " without NumLock", stroke(p.sc, p.sym), p.cursor});
+    check({std::string(p.name) + " with NumLock", stroke(p.sc, p.sym, KMOD_NUM, p.typed),
+           {static_cast<unsigned char>(p.typed[0])}});
+  }
+}
+
+// The first and the last key of each run of keys the translator counts through (the letters
+// by place and by the layout's letter, the digit row, F1 to F10, F11 and F12), alone and
+// with Shift, Ctrl and Alt; the text SDL sends after a press comes too.
+TEST(Keymap, TheEndsOfEachRunOfKeysAloneAndWithEachModifier) {
+  struct End {
+    const char* name;
+    SDL_Scancode sc;
+    SDL_Keycode sym;
+    const char *typed, *shifted;  // text alone and with Shift; none for a key without
+    std::vector<int> alone, shift, ctrl, alt;
+  };
+  const End ends[] = {
+      {"A", SDL_SCANCODE_A, SDLK_a, "a", "A", {97}, {65}, {1}, {0, 30}},
+      {"Z", SDL_SCANCODE_Z, SDLK_z, "z", "Z", {122}, {90}, {26}, {0, 44}},
+      // AZERTY: Ctrl takes the layout's letter, Alt the key's place.
+      {"AZERTY A at Q's place", SDL_SCANCODE_Q, SDLK_a, "a", "A", {97}, {65}, {1}, {0, 16}},
+      {"AZERTY Z at W's place", SDL_SCANCODE_W, SDLK_z, "z", "Z", {122}, {90}, {26}, {0, 17}},
+      {"1", SDL_SCANCODE_1, SDLK_1, "1", "!", {49}, {33}, {}, {0, 120}},
+      {"0", SDL_SCANCODE_0, SDLK_0, "0", ")", {48}, {41}, {}, {0, 129}},
+      {"F1", SDL_SCANCODE_F1, SDLK_F1, nullptr, nullptr, {0, 59}, {0, 84}, {0, 94}, {0, 104}},
+      {"F10", SDL_SCANCODE_F10, SDLK_F10, nullptr, nullptr, {0, 68}, {0, 93}, {0, 103}, {0, 113}},
+      {"F11", SDL_SCANCODE_F11, SDLK_F11, nullptr, nullptr, {0, 133}, {0, 135}, {0, 137}, {0, 139}},
+      {"F12", SDL_SCANCODE_F12, SDLK_F12, nullptr, nullptr, {0, 134}, {0, 136}, {0, 138}, {0, 140}},
+  };
+  for (const End& e : ends) {
+    const std::string name = e.name;
+    check({name, stroke(e.sc, e.sym, KMOD_NONE, e.typed), e.alone});
+    check({"Shift-" + name, chord(SDL_SCANCODE_LSHIFT, KMOD_LSHIFT, e.sc, e.sym, e.shifted), e.shift});
+    check({"Ctrl-" + name, chord(SDL_SCANCODE_LCTRL, KMOD_LCTRL, e.sc, e.sym, e.typed), e.ctrl});
+    check({"Alt-" + name, chord(SDL_SCANCODE_LALT, KMOD_LALT, e.sc, e.sym, e.typed), e.alt});
   }
 }
 

@@ -174,6 +174,7 @@ TEST(Soak, ManyExperimentsChartsAndDeclinedExitBoxesLeaveNothingBehind) {
   testsupport::ProgramStart start;
   start.operations = &soakprogram;
   start.recordframes = false;
+  start.keeprecords = true;  // as on the page, each experiment's record is made
   const testsupport::ProgramRun run = testsupport::runprogram(start);
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
@@ -181,6 +182,7 @@ TEST(Soak, ManyExperimentsChartsAndDeclinedExitBoxesLeaveNothingBehind) {
   EXPECT_EQ(run.end, testsupport::ProgramRun::End::exited);
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(soak.experiments, plan.experiments);
+  EXPECT_EQ(run.records, 1 + plan.experiments);  // the table's heads, then each experiment
   EXPECT_EQ(soak.charts, plan.charts);
   EXPECT_EQ(soak.dialogsopened, plan.dialogs);
   EXPECT_EQ(soak.dialogsdeclined, plan.dialogs);

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -17,9 +18,22 @@ namespace testsupport {
 
 // Every program-wide variable of every layer back to the value a new process starts with:
 // the model's state and random sequence, the screens' buffers, the graphics device, the
-// control loop's key and mode, and the platform's display, console, far heap, framebuffer
-// and handlers. The memory display is the display again.
+// control loop's key, mode and records, and the platform's display, console, far heap,
+// framebuffer and handlers. The memory display is the display again.
 void freshprocess();
+
+// One program-wide variable as the compiler names it (a function's parameters as "(...)"),
+// with the file it is in where another file has one of the same name, and what freshprocess
+// calls to put it back; no reset where it is left as it is on purpose, and kept says why.
+// tests/state holds the test programs' own binaries against this table: a variable that it
+// does not name fails there, so that none can be forgotten.
+struct ProgramWide {
+  const char* file;
+  const char* name;
+  void (*reset)();
+  const char* kept = nullptr;
+};
+std::span<const ProgramWide> programwide();
 
 struct ProgramStart {
   // The sequence is seeded with this as the title ends, in place of the clock's seed; the
@@ -37,6 +51,9 @@ struct ProgramStart {
   const control::Operations* operations = nullptr;
   // False: no copy of the frames is kept, for runs of many thousand screens.
   bool recordframes = true;
+  // The display keeps a table of the experiments, as the page does: each one's record is
+  // made (ProgramRun::lastrecord).
+  bool keeprecords = false;
   // With the frames kept: run after each frame is taken, and asked for input at each wait
   // (FrameRecorder).
   std::function<void()> afterpresent;
@@ -53,6 +70,8 @@ struct ProgramRun {
   int status = 0;  // the exit or return status
   std::vector<Frame> frames;  // what stood on the screen at each wait for a key
   Frame last{};               // the screen as the run stopped
+  std::string lastrecord;     // with keeprecords: the last record (the last experiment's)
+  int records = 0;            // and how many, the table's heads included
 };
 
 // Runs the program from a fresh process state. Afterwards the process is as the program left

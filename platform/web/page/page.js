@@ -21,7 +21,8 @@
   // The program's charts line begins so (screens/charts.cpp); the page names the screen by it.
   const chartsline = 'графики,';
 
-  const status = { presents: 0, waiting: false, ended: false, exitstatus: null };
+  // keys: the codes the page gave the program, the latest 64, for tests of the page's path.
+  const status = { presents: 0, waiting: false, ended: false, exitstatus: null, keys: [] };
   window.linesimstatus = status;
 
   const canvas = document.getElementById('screen');
@@ -41,6 +42,7 @@
   const showtable = document.getElementById('showtable');
   const experiments = document.getElementById('experiments');
   const tablebox = document.getElementById('tablebox');
+  const heads = document.getElementById('heads');
   const rows = document.getElementById('rows');
   const noexperiments = document.getElementById('noexperiments');
   const downloadcsv = document.getElementById('downloadcsv');
@@ -312,8 +314,9 @@
       describe: function (text) {
         if (session.alive) pendingtext = text;
       },
-      // One experiment's record: {"experiment":N,"averages":[7],"halfwidths":[7],"csvrows":"..."},
-      // the rows it adds to the CSV (the header before the first experiment's).
+      // A record for the table: its heads first, {"names":[7]}; then each experiment's,
+      // {"experiment":N,"shown":[7],"halfwidths":[7],"csvrows":"..."}, its figures as text to
+      // show as they are and the rows it adds to the CSV (the header before the first's).
       experiment: function (json) {
         if (session.alive) pendingrecords.push(json);
       },
@@ -350,9 +353,12 @@
     const records = pendingrecords;
     pendingrecords = [];
     for (const json of records) {
-      experimentsrun += 1;
       try {
-        addexperiment(JSON.parse(json));
+        const record = JSON.parse(json);
+        if (Array.isArray(record.names)) setheads(record.names);
+        if (typeof record.experiment !== 'number') continue;
+        experimentsrun += 1;
+        addexperiment(record);
       } catch (e) {}
     }
     if (pendingtext !== null) {
@@ -503,8 +509,20 @@
 
   let csvtext = '';
 
+  // The heads of the counts' columns, in the program's own words.
+  function setheads(names) {
+    while (heads.children.length > 1) heads.lastChild.remove();
+    for (const name of names) {
+      const head = document.createElement('th');
+      head.scope = 'colgroup';
+      head.colSpan = 2;
+      head.textContent = String(name);
+      heads.appendChild(head);
+    }
+  }
+
   function addexperiment(record) {
-    const averages = record.averages || [];
+    const shown = record.shown || [];
     const halfwidths = record.halfwidths || [];
     const row = document.createElement('tr');
     const number = document.createElement('th');
@@ -512,9 +530,9 @@
     number.textContent = String(record.experiment);
     row.appendChild(number);
     for (let i = 0; i < 7; ++i) {
-      for (const value of [averages[i], halfwidths[i]]) {
+      for (const value of [shown[i], halfwidths[i]]) {
         const cell = document.createElement('td');
-        cell.textContent = typeof value === 'number' ? value.toFixed(2) : '';
+        cell.textContent = typeof value === 'string' ? value : '';
         row.appendChild(cell);
       }
     }
@@ -592,6 +610,8 @@
     for (const code of codes) {
       if (!code) continue;
       keys.push(code);
+      status.keys.push(code);
+      if (status.keys.length > 64) status.keys.shift();
       any = true;
     }
     if (any) endwait();

@@ -184,6 +184,24 @@ export function definecases(browsername) {
       });
     });
 
+    // Each letter typed with Shift, as the keyboard's keydown brings it to the page: the program
+    // is given the capital's code (its screens show nothing of which key it was).
+    test('Shift with each letter gives the program the capital', async () => {
+      const letters = 'ABCDEFGHIJKLMNOPQRSTUVWXYZ';
+      await withpage(async (page) => {
+        await start(page, { seed: 1 });
+        await quiet(page);
+        await page.evaluate(() => { window.linesimstatus.keys.length = 0; });
+        for (const letter of letters) {
+          await page.keyboard.down('Shift');
+          await page.keyboard.press(letter);
+          await page.keyboard.up('Shift');
+        }
+        await quiet(page);
+        assert.deepEqual((await status(page)).keys, [...letters].map((c) => c.charCodeAt(0)));
+      });
+    });
+
     test('the page opened from file:// runs', async () => {
       await withpage(async (page) => {
         await start(page, { seed: 12345, url: pathToFileURL(path.join(site, 'index.html')).href });

@@ -306,12 +306,16 @@ export function definepagecases({ browsername, browser, server, site, withpage, 
   test('the table of experiments and its CSV, against linesim-batch for the seed', async () => {
     const batch = path.join(nativetree(), 'linesim-batch');
     const csv = execFileSync(batch, ['--seed', '1', '--experiments', '3', '--format', 'csv', '--per-run'], { encoding: 'utf8' });
-    // Rows "1,K,mean,,..." and "1,K,halfwidth(0.95),,...": the seven figures of experiment K.
-    const figures = (kind) => csv.split('\r\n').filter((l) => l.split(',')[2] === kind)
-      .map((l) => l.split(',').slice(4).map(Number));
-    const means = figures('mean');
-    const halfwidths = figures('halfwidth(0.95)');
-    assert.equal(means.length, 3);
+    // Rows "1,K,shown,,...": experiment K's averages as the results screen shows them.
+    const shown = csv.split('\r\n').filter((l) => l.split(',')[2] === 'shown').map((l) => l.split(',').slice(4));
+    assert.equal(shown.length, 3);
+    // The half-widths as the batch program's table shows them: the last column of the seven
+    // lines under "seed 1, experiment K" and its head line.
+    const table = execFileSync(batch, ['--seed', '1', '--experiments', '3'], { encoding: 'utf8' }).split('\n');
+    const halfwidths = [1, 2, 3].map((k) => {
+      const at = table.indexOf(`seed 1, experiment ${k}`);
+      return table.slice(at + 2, at + 9).map((line) => line.trim().split(/ +/).at(-1));
+    });
     await withpage(async (page) => {
       // The download is caught as the page hands it to the browser.
       await page.evaluateOnNewDocument(() => {
@@ -328,17 +332,20 @@ export function definepagecases({ browsername, browser, server, site, withpage, 
       await firstframe(page);
       await page.click('#showtable');
       assert.equal(await page.$eval('#downloadcsv', (b) => b.disabled), true, 'CSV before any experiment');
+      // The heads are the program's own names, from its start.
+      const heads = () => page.$$eval('#table thead tr:first-child th', (ths) => ths.map((t) => t.textContent));
+      const names = ['Опыт', 'станок 1, в очереди', 'станок 2, в очереди', 'станок 3, в очереди',
+        'станок 4, в очереди', 'собрано изделий', 'обработано станком 3', 'обработано станком 4'];
+      assert.deepEqual(await heads(), names, 'the heads on the title');
       for (let i = 0; i < 3; ++i) await pressandsettle(page, ' ');
       const rows = await page.$$eval('#rows tr', (trs) => trs.map((tr) => [...tr.children].map((c) => c.textContent)));
       assert.equal(rows.length, 3);
       rows.forEach((row, k) => {
         const want = [String(k + 1)];
-        for (let i = 0; i < 7; ++i) want.push(means[k][i].toFixed(2), halfwidths[k][i].toFixed(2));
+        for (let i = 0; i < 7; ++i) want.push(shown[k][i], halfwidths[k][i]);
         assert.deepEqual(row, want, `experiment ${k + 1}`);
       });
-      const heads = await page.$$eval('#table thead tr:first-child th', (ths) => ths.map((t) => t.textContent));
-      assert.deepEqual(heads, ['Опыт', 'станок 1, в очереди', 'станок 2, в очереди', 'станок 3, в очереди',
-        'станок 4, в очереди', 'собрано изделий', 'обработано станком 3', 'обработано станком 4']);
+      assert.deepEqual(await heads(), names);
       await page.click('#downloadcsv');
       const downloads = await page.evaluate(() => Promise.all(window.__downloads));
       assert.equal(downloads.length, 1);

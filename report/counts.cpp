@@ -1,0 +1,15 @@
+#include "report/counts.h"
+
+#include "report/decimal.h"
+
+namespace report {
+
+std::string screen(float value) {
+  return fixeddecimal(static_cast<double>(value), 1);
+}
+
+std::array<float, 7> valuesof(const model::Averages& a) {
+  return {a.avgload1, a.avgload2, a.avgload3, a.avgload4, a.avgassembled, a.avgdone3, a.avgdone4};
+}
+
+}  // namespace report
