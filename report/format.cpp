@@ -14,14 +14,6 @@ namespace {
 
 constexpr const char* csvend = "\r\n";  // RFC 4180 ends records with CR LF
 
-// The seven counts in words, in the user's language: the table's rows, which are for people
-// to read (the CSV and JSON names are countnames, the same in every language).
-std::array<std::string, 7> countwords() {
-  return {messages::machine1queue(), messages::machine2queue(), messages::machine3queue(),
-          messages::machine4queue(), messages::assembled(),     messages::finishedby3(),
-          messages::finishedby4()};
-}
-
 // A number as each format writes it: JSON has no NaN, a CSV field is left empty.
 std::string jsonnumber(double value) {
   return std::isnan(value) ? "null" : exact(value);
@@ -74,6 +66,7 @@ std::array<std::string, 7> cellsof(const Values& values, As as) {
 // The head line and a line for each count; the columns on the left are filled to the width
 // of their widest cell, so that every line of the table ends under the last head.
 std::string tableof(const std::vector<Column>& columns) {
+  // The rows are for people to read: the counts in words, in the user's language.
   const std::array<std::string, 7> names = countwords();
   std::size_t namewidth = 0;
   for (const std::string& name : names) namewidth = std::max(namewidth, widthof(name) + 2);
@@ -406,7 +399,7 @@ Settings csvwithruns() {
 ExperimentRecords::ExperimentRecords(std::uint16_t seed) : csv_(csvwithruns()), seed_(seed) {}
 
 std::string ExperimentRecords::heads() {
-  return "{\"names\":" + jsonlist(spokennames, [](const std::string& t) { return jsonstring(t); }) + "}";
+  return "{\"names\":" + jsonlist(countwords(), [](const std::string& t) { return jsonstring(t); }) + "}";
 }
 
 const std::string& ExperimentRecords::add(const model::Averages& a,

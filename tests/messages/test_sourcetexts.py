@@ -22,12 +22,6 @@ CODE_FOLDERS = ['batch', 'control', 'gfx', 'messages', 'model', 'platform', 'rep
 # Literals that look like words for a user but are not ours to translate, each with why.
 NOT_OURS = {
     # The batch program's names in CSV and JSON: what other programs read, in every language.
-    ('report/format.h', 'machine 1 queue'): 'a CSV and JSON name',
-    ('report/format.h', 'machine 2 queue'): 'a CSV and JSON name',
-    ('report/format.h', 'machine 3 queue'): 'a CSV and JSON name',
-    ('report/format.h', 'machine 4 queue'): 'a CSV and JSON name',
-    ('report/format.h', 'finished by 3'): 'a CSV and JSON name',
-    ('report/format.h', 'finished by 4'): 'a CSV and JSON name',
     ('report/counts.h', 'machine 1 queue'): 'a CSV and JSON name',
     ('report/counts.h', 'machine 2 queue'): 'a CSV and JSON name',
     ('report/counts.h', 'machine 3 queue'): 'a CSV and JSON name',
@@ -56,6 +50,11 @@ NOT_OURS = {
     ('gfx/device.cpp', 'Printer Module Not Linked'): 'the graphics library\'s message',
     ('gfx/device.cpp', 'Invalid File Version Number'): 'the graphics library\'s message',
     ('gfx/device.cpp', 'Graphics error ('): 'the graphics library\'s message',
+    # The results screen's own words, as a screen reader is to say them: its unit, and its
+    # "ВРЕМЯ МОДЕЛИРОВАНИЯ 100 ЧАСОВ" without the capitals.
+    ('screens/results.cpp', ' шт\\n'): 'the screen\'s own word',
+    ('screens/results.cpp', 'время моделирования: '): 'the screen\'s own words',
+    ('screens/results.cpp', ' часов\\n'): 'the screen\'s own word',
     # Lines for measurements, which bench/ reads, asked for by a variable.
     ('platform/display.cpp', 'linesim: first frame at %lld.%09ld\\n'): 'a measurement line',
     ('platform/sdl/display_sdl.cpp', 'linesim: key to present %.3f ms\\n'): 'a measurement line',
