@@ -1,6 +1,5 @@
 // The text of the results: exact and screen-rounded numbers, and the CSV, JSON and table
 // documents for small fixtures whose figures are known by hand.
-#include "messages/messages.h"
 #include "report/format.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +15,8 @@
 #include <new>
 #include <string>
 #include <vector>
+
+#include "messages/messages.h"
 
 namespace {
 
