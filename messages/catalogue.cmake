@@ -7,7 +7,8 @@
 #                                            the programs show (all but page, installer and
 #                                            package); in ALL, every message of every section,
 #                                            for the tests
-#   linesim_catalogue_js(FILE)               the page's texts as one JavaScript object
+#   linesim_catalogue_js(FILE SECTION...)    those sections' texts as one JavaScript object,
+#                                            for the page
 #   linesim_catalogue_nsis(FILE)             the installer's as NSIS LangStrings
 #   linesim_catalogue_text(OUT KEY LANGUAGE) one text, for a file that CMake configures
 # The format is said at the top of assets/messages/en.txt.
@@ -323,8 +324,9 @@ function(linesim_catalogue_entry out key)
   set(${out} "${entry}" PARENT_SCOPE)
 endfunction()
 
-# {"en":{"key":"text",...},...}: the page's section, placeholders by name.
+# {"en":{"key":"text",...},...}: the sections' texts, placeholders by name.
 function(linesim_catalogue_js file)
+  set(sections ${ARGN})
   get_property(languages GLOBAL PROPERTY linesim_languages)
   get_property(keys GLOBAL PROPERTY linesim_keys)
   list(GET languages 0 first)
@@ -337,7 +339,7 @@ function(linesim_catalogue_js file)
     set(inner "")
     foreach(key IN LISTS keys)
       get_property(section GLOBAL PROPERTY linesim_section_${first}_${key})
-      if(section STREQUAL "page")
+      if(section IN_LIST sections)
         get_property(text GLOBAL PROPERTY linesim_msg_${language}_${key})
         linesim_catalogue_quoted(quoted "${text}")
         string(APPEND js "${inner}\n    \"${key}\": \"${quoted}\"")

@@ -434,7 +434,7 @@ export function definepagecases({ browsername, browser, server, site, withpage, 
       s = await ended(page);
       assert.equal(s.exitstatus, 2);
       assert.equal(s.presents, before, 'frames were shown');
-      const said = 'linesim: LINESIM_SEED="x" is not a seed: give a whole number from 0 to 65535';
+      const said = 'linesim: LINESIM_SEED="x" не годится как зерно: нужно целое число от 0 до 65535';
       assert.equal(await page.$eval('#output', (e) => e.textContent), `${said}\n`);
       assert.equal(await page.$eval('#screentext', (e) => e.textContent), said);
       // Another fragment that is no seed leaves the program alone.
