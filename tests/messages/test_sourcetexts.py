@@ -7,6 +7,7 @@ filled in from the catalogue by the page's script.
 
     test_sourcetexts.py [SOURCE-DIR]
 """
+import html.parser
 import os
 import re
 import sys
@@ -64,11 +65,17 @@ NOT_OURS = {
     ('platform/display_memory.h', 'the key script has run out'): 'the tests\' display',
 }
 
-# The page's script: words in its literals that are the browser's, not the user's.
+# The page's scripts: words in their literals that are the browser's, not the user's.
+PAGE = 'platform/web/page'
+PAGE_SCRIPTS = ['page.js', 'sw.js']
 PAGE_NOT_OURS = {
     '(pointer: coarse)': 'a media query',
-    '(resolution: ': 'a media query',
     'use strict': 'a directive',
+}
+# The page's HTML: names that are the same in every language.
+HTML_NOT_OURS = {
+    'Esc': 'a key\'s name', 'Enter': 'a key\'s name', 'Alt-X': 'a key\'s name',
+    'CSV': 'a kind of file',
 }
 
 CYRILLICWORD = re.compile('[\u0400-\u04FF]{2,}')
@@ -151,6 +158,43 @@ def strays(path, text, not_ours):
         yield '%s:%d: "%s"' % (path, line, body)
 
 
+class PageWords(html.parser.HTMLParser):
+    """The words of a page's HTML that a user would read: its text (but its scripts' and
+    style's) and the attributes a browser shows or says; each with its line."""
+
+    SHOWN = ('title', 'aria-label', 'alt', 'placeholder', 'value')
+
+    def __init__(self):
+        super().__init__()
+        self.found = []
+        self.code = 0
+
+    def handle_starttag(self, tag, attrs):
+        if tag in ('script', 'style'):
+            self.code += 1
+        for name, value in attrs:
+            if name in self.SHOWN and value:
+                self.found.append((self.getpos()[0], value))
+
+    def handle_endtag(self, tag):
+        if tag in ('script', 'style'):
+            self.code -= 1
+
+    def handle_data(self, data):
+        if not self.code and data.strip():
+            self.found.append((self.getpos()[0], data.strip()))
+
+
+def pagestrays(name, text):
+    """What of the page's HTML a user reads that is words: none may be, the script fills
+    them in."""
+    words = PageWords()
+    words.feed(text)
+    return ['%s/%s:%d: "%s"' % (PAGE, name, line, body) for line, body in words.found
+            if body not in HTML_NOT_OURS and
+            (CYRILLICWORD.search(body) or len(WORD.findall(NAMES.sub('', body))) >= 1)]
+
+
 class SourceTexts(unittest.TestCase):
 
     def test_the_programs_have_no_text_of_ours_outside_the_catalogue(self):
@@ -158,6 +202,16 @@ class SourceTexts(unittest.TestCase):
         for path in codefiles():
             with open(os.path.join(SOURCE, path), encoding='utf-8') as f:
                 found += strays(path, f.read(), NOT_OURS)
+        self.assertEqual(found, [], 'texts for the catalogue (assets/messages/):\n' + '\n'.join(found))
+
+    def test_the_page_has_no_text_of_ours_outside_the_catalogue(self):
+        found = []
+        for name in PAGE_SCRIPTS:
+            path = os.path.join(PAGE, name)
+            with open(os.path.join(SOURCE, path), encoding='utf-8') as f:
+                found += strays(path, f.read(), PAGE_NOT_OURS)
+        with open(os.path.join(SOURCE, PAGE, 'index.html'), encoding='utf-8') as f:
+            found += pagestrays('index.html', f.read())
         self.assertEqual(found, [], 'texts for the catalogue (assets/messages/):\n' + '\n'.join(found))
 
     def test_every_literal_named_as_not_ours_is_still_there(self):
@@ -181,6 +235,12 @@ class SourceTexts(unittest.TestCase):
             'static_assert(sizeof(int) == 4, "an int of four bytes");',
             'const char* j = "linesim-batch " + 9\'999, k = "а", l = "Я же";',
         ])
+        page = ('<html><title data-text="pagetitle">linesim</title><p>Опытов нет</p>'
+                '<button title="Full screen" data-title="fullscreentitle">F1</button>'
+                '<button>Start again</button><span>± 95 %</span><script>var a = "x y";</script></html>')
+        self.assertEqual(pagestrays('index.html', page),
+                         ['%s/index.html:1: "Опытов нет"' % PAGE, '%s/index.html:1: "Full screen"' % PAGE,
+                          '%s/index.html:1: "Start again"' % PAGE])
         self.assertEqual(list(strays('x.cpp', source, {})),
                          ['x.cpp:2: "no window can be opened"', 'x.cpp:4: "станок"',
                           'x.cpp:6: "raw words here"', 'x.cpp:7: "say \\"it\\" twice"',
