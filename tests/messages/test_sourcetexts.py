@@ -3,7 +3,8 @@ and the page's are searched for string literals that a user would read, words in
 or Cyrillic letters. Each one found must come from the catalogue instead, unless it is the
 screens' own (code page 866 literals, `"..."_cp866`) or one of the few named below with the
 reason it is not for the catalogue. The page's HTML holds no words at all: its texts are
-filled in from the catalogue by the page's script.
+filled in from the catalogue by the page's script, and every key the page names is in every
+language's catalogue.
 
     test_sourcetexts.py [SOURCE-DIR]
 """
@@ -195,7 +196,36 @@ def pagestrays(name, text):
             (CYRILLICWORD.search(body) or len(WORD.findall(NAMES.sub('', body))) >= 1)]
 
 
+def cataloguekeys():
+    """{language: {key: section}} of assets/messages/<language>.txt."""
+    folder = os.path.join(SOURCE, 'assets', 'messages')
+    found = {}
+    for name in sorted(os.listdir(folder)):
+        if not name.endswith('.txt'):
+            continue
+        keys, section = {}, None
+        with open(os.path.join(folder, name), encoding='utf-8') as f:
+            for line in f:
+                if m := re.match(r'\[([a-z]+)\]$', line.rstrip('\n')):
+                    section = m.group(1)
+                elif m := re.match(r'([a-z][a-z0-9]*) = ', line):
+                    keys[m.group(1)] = section
+        found[name[:-4]] = keys
+    return found
+
+
 class SourceTexts(unittest.TestCase):
+
+    def test_every_key_the_page_names_is_in_every_catalogue(self):
+        # The page's words come from the sections it is given (platform/web/page/CMakeLists.txt).
+        with open(os.path.join(SOURCE, PAGE, 'page.js'), encoding='utf-8') as f:
+            named = set(re.findall(r"\bwords\('([a-z0-9]+)'", f.read()))
+        with open(os.path.join(SOURCE, PAGE, 'index.html'), encoding='utf-8') as f:
+            named |= set(re.findall(r'data-(?:text|title|label)="([a-z0-9]+)"', f.read()))
+        self.assertGreater(len(named), 20)
+        for language, keys in cataloguekeys().items():
+            missing = sorted(k for k in named if keys.get(k) not in ('page', 'counts'))
+            self.assertEqual(missing, [], language + '.txt has not these keys in [page] or [counts]')
 
     def test_the_programs_have_no_text_of_ours_outside_the_catalogue(self):
         found = []
