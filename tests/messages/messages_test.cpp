@@ -56,8 +56,7 @@ const std::set<std::string> sameineverylanguage = {
 };
 
 TEST_F(Messages, EveryMessageIsInEveryLanguageWithTheSamePlaceholders) {
-  ASSERT_GT(messages::entrycount, 0u);
-  ASSERT_GT(messages::allentrycount, messages::entrycount);
+  ASSERT_GT(messages::allentrycount, 100u);
   std::set<std::string> keys;
   for (const messages::Entry& e : messages::allentries) {
     SCOPED_TRACE(e.key);
