@@ -29,9 +29,6 @@ set(linesim_catalogue_reserved
   typename union unsigned using virtual void volatile wchar_t while xor
   entries entrycount fill fillin language languagecount languageoftag languagetags
   setlanguage textof)
-# NSIS's names of the languages.
-set(linesim_catalogue_nsis_en ENGLISH)
-set(linesim_catalogue_nsis_ru RUSSIAN)
 
 # Characters that CMake's lists would take for their own are held as others while a text is
 # read, and given back as each output is written; set in each function, as the functions are
@@ -364,6 +361,9 @@ endfunction()
 
 # LangString lines of the installer's section, for makensis -INPUTCHARSET UTF8.
 function(linesim_catalogue_nsis file)
+  # NSIS's names of the languages.
+  set(linesim_catalogue_nsis_en ENGLISH)
+  set(linesim_catalogue_nsis_ru RUSSIAN)
   get_property(languages GLOBAL PROPERTY linesim_languages)
   get_property(keys GLOBAL PROPERTY linesim_keys)
   list(GET languages 0 first)
