@@ -18,7 +18,8 @@ SOURCE = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else
                          os.path.join(os.path.dirname(__file__), '..', '..'))
 del sys.argv[1:]
 
-# What the programs are built from: every layer, every backend.
+# What the programs are built from: every layer, every backend. (python/ is a programming
+# interface: its errors are in English, as Python's are.)
 CODE_FOLDERS = ['batch', 'control', 'gfx', 'messages', 'model', 'platform', 'report', 'screens']
 
 # Literals that look like words for a user but are not ours to translate, each with why.

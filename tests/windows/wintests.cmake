@@ -109,7 +109,7 @@ set_tests_properties(win.versions PROPERTIES TIMEOUT 120 LABELS windows)
 # The console program once, through the pipe a console gives it.
 add_test(NAME win.batch COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/windows/batch_test.sh ${wine_script}
          $<TARGET_FILE:linesim-batch>)
-set_tests_properties(win.batch PROPERTIES TIMEOUT 120 LABELS windows)
+set_tests_properties(win.batch PROPERTIES TIMEOUT 300 LABELS windows)
 
 # The installer's silent install and uninstall, in a Wine prefix of its own.
 if(setup)

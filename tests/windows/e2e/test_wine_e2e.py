@@ -130,7 +130,7 @@ class Wine(harness.Program):
         if seed is not None:
             env['LINESIM_SEED'] = str(seed)
         if locale is not None:
-            env['LC_ALL'] = locale
+            env['LINESIM_WINE_LOCALE'] = locale
         saved = harness.PROGRAM
         harness.PROGRAM = WINE
         try:
@@ -319,6 +319,8 @@ class WindowsProgram(OnTheDesktop):
                 self.addCleanup(p.__exit__, None, None, None)
                 p.window(timeout=30)
                 self.assertEqual(p.title(), title)
+                p.keys('space')
+                p.shows(golden('results-1'), 'the results of seed 1, the screens the same in %s' % locale)
                 p.keys('alt+x')
                 self.ends(p)
 
