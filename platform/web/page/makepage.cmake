@@ -3,7 +3,7 @@
 # then the service worker, stamped with the page's hash so that a new page is a new worker.
 #   cmake -DTEMPLATE=index.html -DCSS=page.css -DMODULE=linesim.js -DPAGE=page.js
 #         -DTEXTS=texts.js -DNOSCRIPT=noscript.html -DFAVICON=32x32.png -DWORKER=sw.js
-#         -DOUT=site/index.html -DWORKEROUT=site/sw.js -P
+#         -DOUT=site/index.html -DWORKEROUT=site/sw.js -DMANIFESTS=a.webmanifest,b.webmanifest -P
 # texts.js is the catalogue's words for the page, before the page's script.
 file(READ ${TEMPLATE} html)
 file(READ ${CSS} css)
@@ -58,4 +58,6 @@ file(WRITE ${OUT} "${html}")
 
 string(SHA256 LINESIM_PAGE_VERSION "${html}")
 string(SUBSTRING "${LINESIM_PAGE_VERSION}" 0 16 LINESIM_PAGE_VERSION)
+# The worker keeps every language's manifest: "'manifest.webmanifest', 'manifest.ru.webmanifest'".
+string(REPLACE "," "', '" LINESIM_MANIFESTS "'${MANIFESTS}'")
 configure_file(${WORKER} ${WORKEROUT} @ONLY)

@@ -741,15 +741,17 @@
   // Only the whole site (build-web/site) has the manifest and the worker; from file:// the
   // page asks for neither, and where the manifest is missing (the page alone on a host) it
   // registers no worker. A host that answers every path with a page is told by the content.
+  // The manifest of the page's language: the first language's is manifest.webmanifest.
+  const manifestfile = language === Object.keys(linesimtexts)[0] ? 'manifest.webmanifest' : 'manifest.' + language + '.webmanifest';
   function installable() {
     if (!/^https?:$/.test(window.location.protocol) || !('serviceWorker' in navigator) || !window.isSecureContext) return;
-    fetch('manifest.webmanifest', { cache: 'no-cache' }).then(function (response) {
+    fetch(manifestfile, { cache: 'no-cache' }).then(function (response) {
       return response.ok ? response.json() : null;
     }).then(function (manifest) {
       if (!manifest || manifest.short_name !== 'linesim') return;
       const link = document.createElement('link');
       link.rel = 'manifest';
-      link.href = 'manifest.webmanifest';
+      link.href = manifestfile;
       document.head.appendChild(link);
       return navigator.serviceWorker.register('sw.js', { updateViaCache: 'none' });
     }).catch(function () {});

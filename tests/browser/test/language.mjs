@@ -27,6 +27,7 @@ const said = {
       'assembled', 'finished by 3', 'finished by 4'],
     unit: 'parts',
     seedline: 'linesim: LINESIM_SEED="-1" is not a seed: give a whole number from 0 to 65535',
+    manifest: 'manifest.webmanifest',
   },
   ru: {
     title: 'linesim: имитационное моделирование производственной линии',
@@ -44,6 +45,7 @@ const said = {
       'собрано изделий', 'обработано станком 3', 'обработано станком 4'],
     unit: 'шт',
     seedline: 'linesim: LINESIM_SEED="-1" не годится как зерно: нужно целое число от 0 до 65535',
+    manifest: 'manifest.ru.webmanifest',
   },
 };
 
@@ -85,6 +87,12 @@ export function definelanguagecases({ browsername, server }) {
         const want = said[language];
         await openprogram(page, server().url, { seed: 12345 });
         await firstframe(page);
+        // The app's manifest in the page's language, its name the page's title.
+        const manifest = await page.waitForFunction(() => document.querySelector('link[rel="manifest"]')?.getAttribute('href'),
+          { timeout: 10000, polling: 50 });
+        assert.equal(await manifest.jsonValue(), want.manifest);
+        const app = await page.evaluate(async (file) => (await fetch(file)).json(), want.manifest);
+        assert.deepEqual([app.name, app.lang, app.short_name], [want.title, language, 'linesim']);
         const words = await pagewords(page);
         assert.equal(words.lang, language);
         assert.equal(words.title, want.title);
