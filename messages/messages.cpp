@@ -35,9 +35,13 @@ std::string substitute(std::string_view text, Value value) {
 
 }  // namespace
 
-Language language() { return current; }
+Language language() {
+  return current;
+}
 
-void setlanguage(Language language) { current = language; }
+void setlanguage(Language language) {
+  current = language;
+}
 
 std::optional<Language> languageoftag(std::string_view tag) {
   const std::size_t end = std::min(tag.find_first_of("-_.@"), tag.size());
@@ -67,8 +71,8 @@ std::string fillin(const Entry& entry, std::initializer_list<std::string_view> v
 std::string textof(const Entry& entry, Language language,
                    const std::vector<std::pair<std::string_view, std::string_view>>& values) {
   return substitute(entry.texts[static_cast<std::size_t>(language)], [&](std::string_view name) {
-    const auto found = std::find_if(values.begin(), values.end(),
-                                    [&](const auto& v) { return v.first == name; });
+    const auto found =
+        std::find_if(values.begin(), values.end(), [&](const auto& v) { return v.first == name; });
     return found != values.end() ? found->second : std::string_view();
   });
 }

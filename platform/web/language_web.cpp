@@ -8,7 +8,7 @@
 // the module runs without a page.
 EM_JS(int, linesim_pagelanguage, (char* tag, int size), {
   const page = Module["linesimpage"];
-  const language = page && typeof page.language === "string" ? page.language : "";
+  const language = page&& typeof page.language == = "string" ? page.language : "";
   stringToUTF8(language, tag, size);
   return 0;
 });

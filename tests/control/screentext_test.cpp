@@ -44,7 +44,8 @@ const Words english = {
 // The numbers and "шт" as the screen draws them; the run length in the screen's words.
 std::string averagestext(const Words& w, const Drawn& d) {
   std::string text;
-  for (std::size_t k = 0; k < d.size(); ++k) text += std::string(w.names[k]) + ": " + d[k] + " шт\n";
+  for (std::size_t k = 0; k < d.size(); ++k)
+    text += std::string(w.names[k]) + ": " + d[k] + " шт\n";
   return text + "время моделирования: 100 часов\n";
 }
 
@@ -76,38 +77,40 @@ TEST(ScreenText, EachScreenTellsWhatItShowsWithTheNumbersItDraws) {
        {"3.0", "5.5", "0.8", "93.0", "49.3", "95.3", "99.3"},
        {"2.3", "4.0", "0.7", "89.3", "49.2", "93.4", "99.2"}},
   };
-  for (const Words& w : {russian, english})
-  for (const Seed& s : seeds) {
-    SCOPED_TRACE(testing::Message() << "seed " << s.seed << ", " << messages::languagetags[static_cast<std::size_t>(w.language)]);
-    const std::string hints = repeathint + "\n" + exithint + "\n";
-    const std::string first = averagestext(w, s.first) + hints + chartshint;
-    const std::string second = averagestext(w, s.second) + hints + w.charts;
-    const std::string third = averagestext(w, s.third) + hints + chartshint;
-    const std::string dialogyes = "Завершить работу?\n" + w.selected + "Да";
-    const std::string dialogno = "Завершить работу?\n" + w.selected + "Нет";
-    // Title, results, charts (F1), the dialog (Esc) with "Да", "Hет" (Right) and "Да" again
-    // (Left), then Esc: the next results; Alt-X.
-    const testsupport::InputRun run = testsupport::runwithinputs(
-        s.seed, {key(' '), key(control::keyf1), key(control::keyesc), key(control::keyright),
-                 key(control::keyleft), key(control::keyesc), key(control::keyaltx)},
-        w.language);
-    ASSERT_TRUE(run.ended);
-    const std::vector<std::string> expected = {title,     first,    second, dialogyes,
-                                               dialogno,  dialogyes, third};
-    ASSERT_EQ(run.seen.size(), expected.size());
-    for (std::size_t i = 0; i < expected.size(); ++i)
-      EXPECT_EQ(run.seen[i].text, expected[i]) << "screen " << i;
-    EXPECT_EQ(run.lasttext, "Конец работы!");
-    // Each text was given as its screen came, in order: the charts' right after their
-    // experiment's results; once Esc closed the dialog, what was under it, then the next
-    // results, then the end.
-    std::vector<std::string> given;
-    for (const std::string& t : run.texts)
-      if (given.empty() || given.back() != t) given.push_back(t);
-    const std::vector<std::string> order = {
-        title,     first,    averagestext(w, s.second) + hints + chartshint,
-        second,    dialogyes, dialogno, dialogyes, second, third, "Конец работы!"};
-    EXPECT_EQ(given, order);
+  for (const Words& w : {russian, english}) {
+    for (const Seed& s : seeds) {
+      SCOPED_TRACE(testing::Message() << "seed " << s.seed << ", "
+                                      << messages::languagetags[static_cast<std::size_t>(w.language)]);
+      const std::string hints = repeathint + "\n" + exithint + "\n";
+      const std::string first = averagestext(w, s.first) + hints + chartshint;
+      const std::string second = averagestext(w, s.second) + hints + w.charts;
+      const std::string third = averagestext(w, s.third) + hints + chartshint;
+      const std::string dialogyes = "Завершить работу?\n" + w.selected + "Да";
+      const std::string dialogno = "Завершить работу?\n" + w.selected + "Нет";
+      // Title, results, charts (F1), the dialog (Esc) with "Да", "Hет" (Right) and "Да" again
+      // (Left), then Esc: the next results; Alt-X.
+      const testsupport::InputRun run = testsupport::runwithinputs(
+          s.seed, {key(' '), key(control::keyf1), key(control::keyesc), key(control::keyright),
+                   key(control::keyleft), key(control::keyesc), key(control::keyaltx)},
+          w.language);
+      ASSERT_TRUE(run.ended);
+      const std::vector<std::string> expected = {title,     first,    second, dialogyes,
+                                                 dialogno,  dialogyes, third};
+      ASSERT_EQ(run.seen.size(), expected.size());
+      for (std::size_t i = 0; i < expected.size(); ++i)
+        EXPECT_EQ(run.seen[i].text, expected[i]) << "screen " << i;
+      EXPECT_EQ(run.lasttext, "Конец работы!");
+      // Each text was given as its screen came, in order: the charts' right after their
+      // experiment's results; once Esc closed the dialog, what was under it, then the next
+      // results, then the end.
+      std::vector<std::string> given;
+      for (const std::string& t : run.texts)
+        if (given.empty() || given.back() != t) given.push_back(t);
+      const std::vector<std::string> order = {
+          title,     first,    averagestext(w, s.second) + hints + chartshint,
+          second,    dialogyes, dialogno, dialogyes, second, third, "Конец работы!"};
+      EXPECT_EQ(given, order);
+    }
   }
 }
 

@@ -50,7 +50,7 @@ bool hascyrillic(std::string_view text) {
 
 // The messages whose Russian is rightly the English: nothing in them is words of ours.
 const std::set<std::string> sameineverylanguage = {
-    "optionrefused",     // linesim-batch: {option} {value}: {why}
+    "optionrefused",      // linesim-batch: {option} {value}: {why}
     "picturepathfailed",  // {file}: {why}
     "meanandhalfshort",   // M,H
 };
@@ -77,7 +77,9 @@ TEST_F(Messages, EveryMessageIsInEveryLanguageWithTheSamePlaceholders) {
       for (std::size_t i = 0; i < order.size(); ++i) values.emplace_back(order[i], marks[i]);
       const std::string filled = messages::textof(e, static_cast<messages::Language>(l), values);
       for (const std::string& mark : marks) EXPECT_NE(filled.find(mark), std::string::npos) << mark;
-      const auto braces = [](std::string_view t) { return std::count(t.begin(), t.end(), '{') + std::count(t.begin(), t.end(), '}'); };
+      const auto braces = [](std::string_view t) {
+        return std::count(t.begin(), t.end(), '{') + std::count(t.begin(), t.end(), '}');
+      };
       std::size_t doubled = 0;
       for (std::size_t i = 0; i + 1 < text.size(); ++i)
         if ((text[i] == '{' || text[i] == '}') && text[i + 1] == text[i]) doubled += 1, ++i;
@@ -108,22 +110,29 @@ TEST_F(Messages, EachFunctionGivesItsTextInTheLanguageSet) {
     return make();
   };
   const Case cases[] = {
-      {Language::en, in(Language::en, [] { return messages::seedrefused("linesim", "LINESIM_SEED", "\"-1\""); }),
+      {Language::en,
+       in(Language::en, [] { return messages::seedrefused("linesim", "LINESIM_SEED", "\"-1\""); }),
        "linesim: LINESIM_SEED=\"-1\" is not a seed: give a whole number from 0 to 65535"},
-      {Language::ru, in(Language::ru, [] { return messages::seedrefused("linesim", "LINESIM_SEED", "\"-1\""); }),
+      {Language::ru,
+       in(Language::ru, [] { return messages::seedrefused("linesim", "LINESIM_SEED", "\"-1\""); }),
        "linesim: LINESIM_SEED=\"-1\" не годится как зерно: нужно целое число от 0 до 65535"},
       {Language::en, in(Language::en, [] { return messages::windowtitle("640", "480", "16"); }),
        "linesim - 640 x 480, 16 colours"},
       {Language::ru, in(Language::ru, [] { return messages::windowtitle("640", "480", "16"); }),
        "linesim — 640 × 480, цветов: 16"},
       // The Russian puts the unit first: each value goes to its own name, not its place.
-      {Language::en, in(Language::en, [] { return messages::progress("12", "65536", "seeds", "723", "1:29"); }),
+      {Language::en,
+       in(Language::en, [] { return messages::progress("12", "65536", "seeds", "723", "1:29"); }),
        "12 of 65536 seeds, 723/s, 1:29 left"},
-      {Language::ru, in(Language::ru, [] { return messages::progress("12", "65536", "зёрна", "723", "1:29"); }),
+      {Language::ru,
+       in(Language::ru, [] { return messages::progress("12", "65536", "зёрна", "723", "1:29"); }),
        "зёрна: 12 из 65536, 723 в секунду, осталось 1:29"},
-      {Language::ru, in(Language::ru, [] { return messages::needsvalue("--seed", messages::wholenumber("0", "65535")); }),
+      {Language::ru,
+       in(Language::ru,
+          [] { return messages::needsvalue("--seed", messages::wholenumber("0", "65535")); }),
        "linesim-batch: для --seed нужно значение: целое число от 0 до 65535"},
-      {Language::en, in(Language::en, [] { return messages::interrupted(); }), "linesim-batch: interrupted"},
+      {Language::en, in(Language::en, [] { return messages::interrupted(); }),
+       "linesim-batch: interrupted"},
   };
   for (const Case& c : cases) EXPECT_EQ(c.got, c.wanted);
   // A value is put in as it is: braces and placeholder names in it are not read again.
@@ -138,19 +147,20 @@ TEST_F(Messages, TheHelpIsManyLinesAndEndsWithoutANewLine) {
     EXPECT_GT(std::count(help.begin(), help.end(), '\n'), 40);
     EXPECT_NE(help.find("\nCOMMANDS\n"), std::string::npos);
     EXPECT_NE(help.back(), '\n');
-    EXPECT_TRUE(help.ends_with(" linesim-batch --seed 12345 --experiments 3 --format csv > results.csv"));
+    EXPECT_TRUE(
+        help.ends_with(" linesim-batch --seed 12345 --experiments 3 --format csv > results.csv"));
   }
 }
 
 TEST(LanguageTag, IsReadByItsFirstPartInAnyCase) {
   using messages::Language;
   const std::pair<const char*, std::optional<Language>> cases[] = {
-      {"ru", Language::ru},          {"ru-RU", Language::ru},   {"ru_RU.UTF-8", Language::ru},
-      {"RU", Language::ru},          {"ru_UA@euro", Language::ru}, {"ru.KOI8-R", Language::ru},
-      {"en", Language::en},          {"en-GB", Language::en},   {"en_US.UTF-8", Language::en},
-      {"de-DE", std::nullopt},       {"", std::nullopt},        {"C", std::nullopt},
-      {"POSIX", std::nullopt},       {"rus", std::nullopt},     {"r", std::nullopt},
-      {"-ru", std::nullopt},         {"uk_UA", std::nullopt},
+      {"ru", Language::ru},    {"ru-RU", Language::ru},      {"ru_RU.UTF-8", Language::ru},
+      {"RU", Language::ru},    {"ru_UA@euro", Language::ru}, {"ru.KOI8-R", Language::ru},
+      {"en", Language::en},    {"en-GB", Language::en},      {"en_US.UTF-8", Language::en},
+      {"de-DE", std::nullopt}, {"", std::nullopt},           {"C", std::nullopt},
+      {"POSIX", std::nullopt}, {"rus", std::nullopt},        {"r", std::nullopt},
+      {"-ru", std::nullopt},   {"uk_UA", std::nullopt},
   };
   for (const auto& [tag, wanted] : cases) EXPECT_EQ(messages::languageoftag(tag), wanted) << tag;
 }

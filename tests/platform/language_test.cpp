@@ -35,7 +35,8 @@ TEST(LocaleLanguage, FollowsTheVariablesInGettextsOrder) {
       {{{"LANG", "ru_RU.UTF-8"}, {"LC_MESSAGES", "en_US.UTF-8"}}, Language::en},
       {{{"LANG", "ru_RU.UTF-8"}, {"LC_MESSAGES", "C"}}, Language::en},
       {{{"LANG", "ru_RU.UTF-8"}, {"LC_MESSAGES", ""}}, Language::ru},
-      {{{"LC_ALL", "ru_RU.UTF-8"}, {"LC_MESSAGES", "en_US.UTF-8"}, {"LANG", "en_US.UTF-8"}}, Language::ru},
+      {{{"LC_ALL", "ru_RU.UTF-8"}, {"LC_MESSAGES", "en_US.UTF-8"}, {"LANG", "en_US.UTF-8"}},
+       Language::ru},
       {{{"LC_ALL", "C.UTF-8"}, {"LANG", "ru_RU.UTF-8"}}, Language::en},
       {{{"LC_ALL", ""}, {"LANG", "ru_RU.UTF-8"}}, Language::ru},
       // Other categories say nothing of the messages' language.
