@@ -91,9 +91,10 @@ WebKeyResult translatewebkey(const WebKeyPress& press) {
 
   result.windowkey = windowkey(key, mods);
   if (result.windowkey != WindowKey::none) {
-    if (press.repeat) result.windowkey = WindowKey::none;
+    // With the system's key held (Win-PrintScreen, Cmd-Alt-Enter) the press is the system's.
+    if (press.repeat || press.meta) result.windowkey = WindowKey::none;
     // The system's own picture of the screen is left to it.
-    result.passon = key == PcKey::printscreen;
+    result.passon = key == PcKey::printscreen || press.meta;
     return result;
   }
 

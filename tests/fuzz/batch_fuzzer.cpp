@@ -45,6 +45,9 @@ constexpr std::uint16_t clockseed = 4242;
 // Model minutes a run of the harness may cost: one experiment of the window program's, a few
 // milliseconds in jumps with the sanitizers on.
 constexpr long long budget = 600'000;
+// Experiments a run of the harness may hold whatever their minutes: each has its text to
+// write three times and parse back, which short runs do not make cheap.
+constexpr long long mostexperiments = 200;
 
 long long seedsof(const batch::Options& o) {
   return o.seeds.empty() ? 1 : batch::seedcount(o);
@@ -53,7 +56,8 @@ long long seedsof(const batch::Options& o) {
 // The options within the budget, for every run of the input alike.
 void afford(batch::Options& o) {
   model::Parameters& p = o.report.parameters;
-  const long long perexperiment = static_cast<long long>(p.runs) * p.minutes;
+  const long long perexperiment =
+      std::max(static_cast<long long>(p.runs) * p.minutes, budget / mostexperiments);
   o.experiments = std::max(1LL, std::min(o.experiments, budget / (perexperiment * seedsof(o))));
   while (seedsof(o) > 1 && seedsof(o) * perexperiment > budget) {
     batch::SeedRange& last = o.seeds.back();
@@ -63,7 +67,7 @@ void afford(batch::Options& o) {
       last.last = static_cast<std::uint16_t>(last.first + (last.last - last.first) / 2);
     }
   }
-  if (perexperiment > budget)
+  if (static_cast<long long>(p.runs) * p.minutes > budget)
     p.runs = static_cast<std::int16_t>(std::max<long long>(2, budget / p.minutes));
 }
 

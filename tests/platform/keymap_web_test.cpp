@@ -194,6 +194,9 @@ TEST(WebKeymap, WindowKeysActOnceAndGiveNoCode) {
       {"Alt-Enter", press("Enter", "Enter", alt), WindowKey::fullscreen, false},
       {"Alt-keypad Enter", press("NumpadEnter", "Enter", alt), WindowKey::fullscreen, false},
       {"held Alt-Enter", press("Enter", "Enter", alt | repeat), WindowKey::none, false},
+      // With the system's key held the press is the system's or the browser's shortcut.
+      {"Meta-Alt-Enter", press("Enter", "Enter", alt | meta), WindowKey::none, true},
+      {"Meta-PrintScreen", press("PrintScreen", "PrintScreen", meta), WindowKey::none, true},
   };
   for (const WindowCase& c : cases) {
     const platform::WebKeyResult r = platform::translatewebkey(c.press);
