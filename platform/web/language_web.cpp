@@ -6,12 +6,15 @@
 
 // The language the page chose from the browser's (navigator.languages), as its tag; "" when
 // the module runs without a page.
+// (JavaScript inside a C macro: kept from clang-format, which would part its operators.)
+// clang-format off
 EM_JS(int, linesim_pagelanguage, (char* tag, int size), {
   const page = Module["linesimpage"];
-  const language = page&& typeof page.language == = "string" ? page.language : "";
+  const language = page && typeof page.language === "string" ? page.language : "";
   stringToUTF8(language, tag, size);
   return 0;
 });
+// clang-format on
 
 namespace platform {
 

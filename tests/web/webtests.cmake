@@ -2,7 +2,7 @@
 # .js file with its WebAssembly inside (node's fetch cannot load a .wasm beside it), run by
 # node through CTest's emulator: ctest --test-dir build-web-tests.
 #
-# What runs under node: every .cpp of tests/model/, tests/platform/, tests/gfx/,
+# What runs under node: every .cpp of tests/messages/, tests/model/, tests/platform/, tests/gfx/,
 # tests/screens/ and tests/control/, the screen pictures and the caught process exits
 # included, except the files that read PNG files back, as this build has no PNG decoder
 # (libpng would be a downloaded port): tests/gfx/pictures_test.cpp, which reads this build's

@@ -3,7 +3,7 @@
 # (tests/windows/wine.sh), one CTest entry for each program: every case of a program in one
 # Wine process, as a Windows process costs Wine a good part of a second to start.
 #
-# What runs: every .cpp of tests/model/, tests/platform/, tests/gfx/, tests/screens/ and
+# What runs: every .cpp of tests/messages/, tests/model/, tests/platform/, tests/gfx/, tests/screens/ and
 # tests/control/ except the files that read PNG files back, as this build has no PNG
 # decoder (tests/hosttests.cmake names them); the pictures the tests write come from our own writer. The golden frames and
 # the program itself are held against each other end to end (tests/windows/e2e/).
