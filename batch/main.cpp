@@ -126,8 +126,16 @@ int main(int argc, char** argv) {
     if (terminal) line.show(done, total, unit == batch::Unit::seeds ? seeds : experiments);
   };
 
+  // A warning comes on a line of its own, the progress line cleared first.
+  const batch::Writer warn = [&](std::string_view text) {
+    line.clear();
+    platform::writestandarderror(std::string(text));
+    return true;
+  };
+
   const auto clockseed = static_cast<std::uint16_t>(std::time(nullptr));
-  const batch::Ending ending = batch::runbatch(options, clockseed, write, interrupted, progress);
+  const batch::Ending ending =
+      batch::runbatch(options, clockseed, write, interrupted, progress, {}, warn);
   line.clear();
   switch (ending) {
     case batch::Ending::finished:

@@ -36,6 +36,9 @@ struct Parsed {
 inline constexpr int usageerror = 2;
 inline constexpr long long mostexperiments = 1000000000;
 inline constexpr unsigned mostjobs = 1024;
+// Runs times rows of a trace: each holds four counts of two bytes, twice with --versus, in
+// every job.
+inline constexpr long long mosttraced = 1 << 22;
 
 Parsed parsecommandline(int argc, const char* const* argv, const std::string& version);
 

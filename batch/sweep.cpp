@@ -14,7 +14,9 @@
 #include "model/productionline.h"
 #include "model/random.h"
 #include "platform/textprogram.h"
+#include "report/document.h"
 #include "report/format.h"
+#include "report/measures.h"
 
 namespace batch {
 
@@ -24,7 +26,9 @@ using Sums = std::array<std::int64_t, 7>;
 
 struct Slot {
   std::string text;         // written, not yet handed on
+  std::string warnings;     // for standard error, in the same order
   std::vector<Sums> sums;   // of each experiment, for the summary
+  std::vector<report::MeasureFigures> measures;  // with the measures, for the summary too
   bool done = false;
 };
 
@@ -55,7 +59,8 @@ class Seeds {
 }  // namespace
 
 Ending runbatch(const Options& o, std::uint16_t clockseed, const Writer& write,
-                const std::atomic<bool>& stop, const Progress& progress, const Ahead& ahead) {
+                const std::atomic<bool>& stop, const Progress& progress, const Ahead& ahead,
+                const Writer& warn) {
   const report::Document doc(o.report);
   const Seeds seeds(o.seeds.empty() ? std::vector<SeedRange>{{clockseed, clockseed}} : o.seeds);
   const long long total = seeds.count();
@@ -68,9 +73,12 @@ Ending runbatch(const Options& o, std::uint16_t clockseed, const Writer& write,
 
   // The summary's room first, so that one too large fails before anything is written.
   std::optional<report::Summary> summary;
+  std::optional<report::MeasureSummary> measuresummary;
   if (o.sweep) {
+    const auto experiments = static_cast<std::uint64_t>(total) * static_cast<std::uint64_t>(o.experiments);
     try {
-      summary.emplace(parameters.runs, static_cast<std::uint64_t>(total) * static_cast<std::uint64_t>(o.experiments));
+      summary.emplace(parameters.runs, experiments);
+      if (o.report.plan.measures) measuresummary.emplace(experiments);
     } catch (const std::bad_alloc&) {
       return Ending::summarytoolarge;
     }
@@ -102,7 +110,8 @@ Ending runbatch(const Options& o, std::uint16_t clockseed, const Writer& write,
   };
 
   auto work = [&] {
-    std::vector<model::RunRecord> records(static_cast<std::size_t>(parameters.runs));
+    report::ExperimentWriter writer(o.report);
+    report::ExperimentWriter::Written written;
     std::unique_lock<std::mutex> l(lock);
     for (;;) {
       waitforroom(l, [&] { return quit || stop || taken >= total || taken < head + window; });
@@ -114,11 +123,12 @@ Ending runbatch(const Options& o, std::uint16_t clockseed, const Writer& write,
       const std::uint16_t seed = seeds.at(index);
       model::srand(seed);
       for (long long k = 1;; ++k) {
-        model::runexperiment(parameters, model::meanof4, records);
-        std::string text = doc.experiment(
-            {seed, static_cast<int>(k), model::averages, records}, index == 0 && k == 1);
+        writer.next(seed, static_cast<int>(k), index == 0 && k == 1, written);
+        std::string text = std::move(written.text);
         std::vector<Sums> mine;
-        if (summary) mine.push_back(report::figuresof(records, o.report.confidence).sum);
+        std::vector<report::MeasureFigures> measures;
+        if (summary) mine.push_back(report::figuresof(written.runs, o.report.confidence).sum);
+        if (measuresummary && written.measures) measures.push_back(*written.measures);
         experimentsdone += 1;
         const std::size_t size = text.size();
         l.lock();
@@ -129,6 +139,10 @@ Ending runbatch(const Options& o, std::uint16_t clockseed, const Writer& write,
         else slot.text += text;
         if (slot.sums.empty()) slot.sums.swap(mine);
         else slot.sums.insert(slot.sums.end(), mine.begin(), mine.end());
+        if (slot.measures.empty()) slot.measures.swap(measures);
+        else slot.measures.insert(slot.measures.end(), measures.begin(), measures.end());
+        if (slot.warnings.empty()) slot.warnings.swap(written.warning);
+        else slot.warnings += written.warning;
         held += size;
         mostheld = std::max(mostheld, held);
         // A stop is seen after each experiment: the seed ends there, whole experiments only.
@@ -172,16 +186,21 @@ Ending runbatch(const Options& o, std::uint16_t clockseed, const Writer& write,
   };
   // What the writer takes out of the slots, moved, so that the slots are left empty and the
   // lock is not held for copying or freeing.
-  std::vector<std::string> texts;
+  std::vector<std::string> texts, warnings;
   std::vector<std::vector<Sums>> sums;
+  std::vector<std::vector<report::MeasureFigures>> measures;
   std::string text;
   bool writerout = false;  // out of memory in the writer
   try {
     texts.reserve(static_cast<std::size_t>(window));
+    warnings.reserve(static_cast<std::size_t>(window));
     sums.reserve(static_cast<std::size_t>(window));
+    measures.reserve(static_cast<std::size_t>(window));
     for (;;) {
       texts.clear();
+      warnings.clear();
       sums.clear();
+      measures.clear();
       {
         std::unique_lock<std::mutex> l(lock);
         auto ready = [&] {
@@ -201,8 +220,12 @@ Ending runbatch(const Options& o, std::uint16_t clockseed, const Writer& write,
           held -= s.text.size();
           texts.push_back(std::move(s.text));
           s.text = std::string();
+          warnings.push_back(std::move(s.warnings));
+          s.warnings = std::string();
           sums.push_back(std::move(s.sums));
           s.sums = std::vector<Sums>();
+          measures.push_back(std::move(s.measures));
+          s.measures = std::vector<report::MeasureFigures>();
           if (!s.done) break;
           head += 1;
         }
@@ -214,9 +237,14 @@ Ending runbatch(const Options& o, std::uint16_t clockseed, const Writer& write,
         finish(true);
         return Ending::writefailed;
       }
+      for (const std::string& w : warnings)
+        if (!w.empty() && warn) warn(w);
       if (summary)
         for (const std::vector<Sums>& some : sums)
           for (const Sums& s : some) summary->add(s);
+      if (measuresummary)
+        for (const std::vector<report::MeasureFigures>& some : measures)
+          for (const report::MeasureFigures& m : some) measuresummary->add(m);
       if (std::chrono::steady_clock::now() - lastreport > std::chrono::milliseconds(100)) report();
     }
   } catch (const std::bad_alloc&) {
@@ -230,7 +258,8 @@ Ending runbatch(const Options& o, std::uint16_t clockseed, const Writer& write,
   const bool interrupted = stop || head < total;
   std::string end;
   try {
-    end = doc.end(interrupted ? nullptr : summary ? &*summary : nullptr, !interrupted);
+    end = doc.end(interrupted ? nullptr : summary ? &*summary : nullptr, !interrupted,
+                  measuresummary ? &*measuresummary : nullptr);
   } catch (const std::bad_alloc&) {
     return Ending::outofmemory;
   }

@@ -38,10 +38,12 @@ struct Ahead {
 };
 
 // Runs the experiments that o asks for (with no seeds in o, those of clockseed; with no jobs,
-// one per processor available) and writes the whole document. Once stop is set, no seed
-// starts and no seed's next experiment starts: the experiments under way end, everything
-// done is written, and the document is closed as incomplete, without a summary.
+// one per processor available) and writes the whole document; the experiments' warnings go
+// to `warn`, in the same order. Once stop is set, no seed starts and no seed's next
+// experiment starts: the experiments under way end, everything done is written, and the
+// document is closed as incomplete, without a summary.
 Ending runbatch(const Options& o, std::uint16_t clockseed, const Writer& write,
-                const std::atomic<bool>& stop, const Progress& progress, const Ahead& ahead = {});
+                const std::atomic<bool>& stop, const Progress& progress, const Ahead& ahead = {},
+                const Writer& warn = {});
 
 }  // namespace batch

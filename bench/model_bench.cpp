@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "model/measures.h"
 #include "model/productionline.h"
 #include "model/random.h"
 #include "tests/model/x87reference.h"
@@ -30,6 +31,31 @@ void BM_runexperiment_parameters(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_runexperiment_parameters)->Unit(benchmark::kMillisecond);
+
+// The batch program's experiment with every run measured (--measures), and with the queues
+// every 60 minutes besides (--trace 60): against BM_runexperiment_parameters.
+void measuredexperiment(benchmark::State& state, std::int16_t tracestep) {
+  model::srand(1);
+  model::Parameters p;
+  benchmark::DoNotOptimize(p);
+  std::vector<model::RunRecord> runs(p.runs);
+  std::vector<model::RunTallies> tallies(p.runs);
+  model::Trace trace;
+  for (auto _ : state) {
+    model::runmeasuredexperiment(p, {0, tracestep}, runs, tallies, &trace);
+    benchmark::DoNotOptimize(model::averages);
+  }
+}
+
+void BM_runexperiment_measures(benchmark::State& state) {
+  measuredexperiment(state, 0);
+}
+BENCHMARK(BM_runexperiment_measures)->Unit(benchmark::kMillisecond);
+
+void BM_runexperiment_trace60(benchmark::State& state) {
+  measuredexperiment(state, 60);
+}
+BENCHMARK(BM_runexperiment_trace60)->Unit(benchmark::kMillisecond);
 
 // The same experiment a minute at a time, as it was before the runs jumped between events.
 void BM_runexperiment_minutebyminute(benchmark::State& state) {
@@ -139,13 +165,15 @@ BENCHMARK(BM_exponential_x87);
 
 namespace {
 
-void batchexperiments(benchmark::State& state, report::Format format, bool perrun) {
+void batchexperiments(benchmark::State& state, report::Format format, bool perrun,
+                      report::Plan plan = {}) {
   batch::Options o;
   o.seeds = {{1, 1}};
   o.experiments = state.range(0);
   o.jobs = 1;
   o.report.format = format;
   o.report.perrun = perrun;
+  o.report.plan = plan;
   const std::atomic<bool> stop = false;
   std::size_t bytes = 0;
   for (auto _ : state) {
@@ -172,6 +200,21 @@ void BM_batch_csv_perrun(benchmark::State& state) {
   batchexperiments(state, report::Format::csv, true);
 }
 BENCHMARK(BM_batch_csv_perrun)->Arg(20)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// --measures and --trace 60, in the table: against BM_batch_table.
+void BM_batch_table_measures(benchmark::State& state) {
+  report::Plan plan;
+  plan.measures = true;
+  batchexperiments(state, report::Format::table, false, plan);
+}
+BENCHMARK(BM_batch_table_measures)->Arg(20)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+void BM_batch_table_trace60(benchmark::State& state) {
+  report::Plan plan;
+  plan.measuring.tracestep = 60;
+  batchexperiments(state, report::Format::table, false, plan);
+}
+BENCHMARK(BM_batch_table_trace60)->Arg(20)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // The record the window program hands its display after experiment n, with the CSV of all n.
 void BM_experimentrecord(benchmark::State& state) {

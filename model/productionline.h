@@ -74,6 +74,27 @@ struct RunRecord {
   bool operator==(const RunRecord&) const = default;
 };
 
+// How a run ended.
+inline RunRecord recordof(const ModelState& s) {
+  return {s.interarrival, {s.load1, s.load2, s.load3, s.load4, s.assembled, s.done3, s.done4}};
+}
+
+// The running sums of an experiment and its means, as runexperiment forms them: each count
+// added to a single-precision sum in turn, each sum divided in double and stored as single.
+// For callers that run an experiment's runs one at a time.
+struct AverageSums {
+  std::array<float, 7> sums{};
+  void add(const RunRecord& r) {
+    for (std::size_t k = 0; k < 7; ++k) sums[k] = sums[k] + static_cast<float>(r.counts[k]);
+  }
+  Averages means(int runs) const {
+    const double n = runs;
+    auto mean = [n](float sum) { return static_cast<float>(static_cast<double>(sum) / n); };
+    return {mean(sums[0]), mean(sums[1]), mean(sums[2]), mean(sums[3]),
+            mean(sums[4]), mean(sums[5]), mean(sums[6])};
+  }
+};
+
 // One of each per thread: the window program has one; the batch program's threads run their
 // experiments side by side, each on its own sequence (see random.h).
 extern thread_local ModelState modelstate;

@@ -44,6 +44,14 @@ void srand(std::uint16_t seed) {
   randstate = seed;
 }
 
+std::uint32_t randomposition() {
+  return randstate;
+}
+
+void setrandomposition(std::uint32_t position) {
+  randstate = position;
+}
+
 // Intermediate values have a 64-bit significand, as the results are specified for one: in
 // software where double cannot settle the float (below), so that every machine gives the same
 // bits (the x87 would, WebAssembly would not).

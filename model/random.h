@@ -12,6 +12,10 @@ namespace model {
 int rand();
 // Restarts the sequence from a 16-bit seed.
 void srand(std::uint16_t seed);
+// Where the sequence stands, and a return to such a place: so that runs of other figures can
+// start from the very numbers a run started from (common random numbers).
+std::uint32_t randomposition();
+void setrandomposition(std::uint32_t position);
 
 // Uniform on [a, b]: one number of the sequence.
 float uniform(float a, float b);

@@ -162,6 +162,13 @@ std::string shortestdecimal(double value) {
 
 std::string fixeddecimal(double value, int decimals) {
   char text[400];
+#if defined(__cpp_lib_to_chars) && __cpp_lib_to_chars >= 201611L
+  // The text printf's %.*f gives in the C locale, as the standard asks of to_chars, in a
+  // tenth of the time: a trace's table is a thousand of them an experiment.
+  const auto result =
+      std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals);
+  if (result.ec == std::errc()) return std::string(text, result.ptr);
+#endif
   std::snprintf(text, sizeof text, "%.*f", decimals, value);
   return withpoint(text);
 }

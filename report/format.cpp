@@ -4,137 +4,13 @@
 #include <cmath>
 #include <new>
 
-#include "messages/messages.h"
 #include "report/decimal.h"
 #include "report/statistics.h"
+#include "report/textparts.h"
 
 namespace report {
 
-namespace {
-
-constexpr const char* csvend = "\r\n";  // RFC 4180 ends records with CR LF
-
-// A number as each format writes it: JSON has no NaN, a CSV field is left empty.
-std::string jsonnumber(double value) {
-  return std::isnan(value) ? "null" : exact(value);
-}
-std::string csvnumber(double value) {
-  return std::isnan(value) ? "" : exact(value);
-}
-std::string jsonspread(double value) {
-  return std::isnan(value) ? "null" : spread(value);
-}
-std::string csvspread(double value) {
-  return std::isnan(value) ? "" : spread(value);
-}
-
-// The characters of UTF-8 text, as a terminal shows them: its bytes but those that go on a
-// character.
-std::size_t widthof(const std::string& s) {
-  return static_cast<std::size_t>(std::count_if(
-      s.begin(), s.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
-}
-std::string padleft(const std::string& s, std::size_t width) {
-  const std::size_t w = widthof(s);
-  return w >= width ? s : std::string(width - w, ' ') + s;
-}
-std::string padright(const std::string& s, std::size_t width) {
-  const std::size_t w = widthof(s);
-  return w >= width ? s : s + std::string(width - w, ' ');
-}
-
-// A table's column: its head and a cell for each count, as wide as the widest of them and
-// two spaces apart from the column before.
-struct Column {
-  std::string head;
-  std::array<std::string, 7> cells;
-  bool right;  // aligned to the right, as figures of different sizes are
-  std::size_t width() const {
-    std::size_t w = widthof(head);
-    for (const std::string& c : cells) w = std::max(w, widthof(c));
-    return w + 2;
-  }
-};
-
-template <class Values, class As>
-std::array<std::string, 7> cellsof(const Values& values, As as) {
-  std::array<std::string, 7> cells;
-  for (std::size_t k = 0; k < 7; ++k) cells[k] = as(values[k]);
-  return cells;
-}
-
-// The head line and a line for each count; the columns on the left are filled to the width
-// of their widest cell, so that every line of the table ends under the last head.
-std::string tableof(const std::vector<Column>& columns) {
-  // The rows are for people to read: the counts in words, in the user's language.
-  const std::array<std::string, 7> names = countwords();
-  std::size_t namewidth = 0;
-  for (const std::string& name : names) namewidth = std::max(namewidth, widthof(name) + 2);
-  std::string text(namewidth, ' ');
-  std::vector<std::size_t> widths;
-  for (const Column& c : columns) widths.push_back(c.width());
-  for (std::size_t i = 0; i < columns.size(); ++i)
-    text += columns[i].right ? padleft(columns[i].head, widths[i]) : padright(columns[i].head, widths[i]);
-  text += "\n";
-  for (std::size_t k = 0; k < 7; ++k) {
-    text += padright(names[k], namewidth);
-    for (std::size_t i = 0; i < columns.size(); ++i)
-      text += columns[i].right ? padleft(columns[i].cells[k], widths[i])
-                               : padright(columns[i].cells[k], widths[i]);
-    text += "\n";
-  }
-  return text;
-}
-
-// "[a,b,...]" of seven values, each as `as` writes it.
-template <class Values, class As>
-std::string jsonlist(const Values& values, As as) {
-  std::string text = "[";
-  for (std::size_t i = 0; i < values.size(); ++i) {
-    if (i) text += ',';
-    text += as(values[i]);
-  }
-  return text + "]";
-}
-
-template <class Values, class As>
-std::string csvfields(const Values& values, As as) {
-  std::string text;
-  for (const auto& v : values) {
-    text += ',';
-    text += as(v);
-  }
-  return text;
-}
-
-std::string halfwidthlabel(double confidence) {
-  return "halfwidth(" + exact(confidence) + ")";
-}
-
-std::string jsonstring(const std::string& text) {
-  std::string out = "\"";
-  for (const char c : text) {
-    switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
-      default:
-        if (static_cast<unsigned char>(c) < 0x20) {
-          static const char hex[] = "0123456789abcdef";
-          out += "\\u00";
-          out += hex[(c >> 4) & 0xF];
-          out += hex[c & 0xF];
-        } else {
-          out += c;
-        }
-    }
-  }
-  return out + "\"";
-}
-
-}  // namespace
+using namespace parts;
 
 std::string exact(float value) {
   return shortestdecimal(value);
@@ -229,16 +105,18 @@ std::string Document::begin(const std::string& seeds) const {
   auto pair = [](float m, float h) { return exact(m) + "," + exact(h); };
   switch (settings_.format) {
     case Format::table:
-      return messages::tablehead(settings_.version, seeds, std::to_string(p.runs),
-                                 std::to_string(p.minutes), pair(p.arrivalmean, p.arrivalhalf),
-                                 std::to_string(p.worktime1), std::to_string(p.worktime2),
-                                 pair(p.machine3mean, p.machine3half),
-                                 pair(p.machine4mean, p.machine4half), exact(settings_.confidence)) +
-             "\n";
+      return "linesim-batch " + settings_.version + ", seed " + seeds + ": " +
+             std::to_string(p.runs) + " runs of " + std::to_string(p.minutes) +
+             " minutes; arrival " + pair(p.arrivalmean, p.arrivalhalf) + ", machine1 " +
+             std::to_string(p.worktime1) + ", machine2 " + std::to_string(p.worktime2) +
+             ", machine3 " + pair(p.machine3mean, p.machine3half) + ", machine4 " +
+             pair(p.machine4mean, p.machine4half) + "; confidence " +
+             exact(settings_.confidence) + planhead() + "\n";
     case Format::csv: {
+      if (settings_.plan.measuring.tracestep > 0) return plantraceheader();
       std::string text = "seed,experiment,row,interarrival";
       for (const char* name : countnames) text += std::string(",") + name;
-      return text + csvend;
+      return text + plancsvheader() + csvend;
     }
     case Format::json: {
       auto jsonpair = [](float m, float h) { return jsonlist(std::array<float, 2>{m, h}, [](float v) { return exact(v); }); };
@@ -251,7 +129,7 @@ std::string Document::begin(const std::string& seeds) const {
              ",\"machine4\":" + jsonpair(p.machine4mean, p.machine4half) +
              ",\"minutes\":" + std::to_string(p.minutes) + ",\"runs\":" + std::to_string(p.runs) +
              "},\"confidence\":" + exact(settings_.confidence) + ",\"names\":" +
-             jsonlist(countnames, [](const char* n) { return jsonstring(n); }) +
+             jsonlist(countnames, [](const char* n) { return jsonstring(n); }) + planjsonhead() +
              ",\"experiments\":[";
     }
   }
@@ -266,19 +144,21 @@ std::string Document::experiment(const Experiment& e, bool first) const {
   std::string text;
   switch (settings_.format) {
     case Format::table: {
-      text = "\n" + messages::tableexperiment(seed, number) + "\n" +
-             tableof({{messages::columnaverage(), cellsof(figures.mean, asexact), false},
-                      {messages::columnscreen(), cellsof(window, asexact), false},
-                      {messages::columnshown(), cellsof(window, screen), false},
-                      {messages::columndeviation(), cellsof(figures.deviation, tablespread), true},
-                      {messages::columnhalfwidth(), cellsof(figures.halfwidth, tablespread), true}});
+      // With a target precision, the runs it took.
+      const std::string runs =
+          settings_.plan.precision ? ", " + std::to_string(e.runs.size()) + " runs" : "";
+      text = "\nseed " + seed + ", experiment " + number + runs + "\n" +
+             tableof({{"average", cellsof(figures.mean, asexact), false},
+                      {"screen", cellsof(window, asexact), false},
+                      {"shown", cellsof(window, screen), false},
+                      {"deviation", cellsof(figures.deviation, tablespread), true},
+                      {"half-width", cellsof(figures.halfwidth, tablespread), true}});
       if (settings_.perrun) {
-        const std::string heads[] = {
-            messages::runrun(),         messages::runinterarrival(), messages::runqueue("1"),
-            messages::runqueue("2"),    messages::runqueue("3"),     messages::runqueue("4"),
-            messages::runassembled(),   messages::runfinishedby("3"), messages::runfinishedby("4")};
+        static const char* const heads[] = {"run",     "interarrival", "queue 1", "queue 2",
+                                            "queue 3", "queue 4",      "assembled", "by 3",
+                                            "by 4"};
         text += "\n";
-        for (const std::string& h : heads) text += padleft(h, &h == &heads[1] ? 13 : 10);
+        for (const char* h : heads) text += padleft(h, h == heads[1] ? 13 : 10);
         text += "\n";
         for (std::size_t i = 0; i < e.runs.size(); ++i) {
           text += padleft(std::to_string(i + 1), 10) +
@@ -287,22 +167,27 @@ std::string Document::experiment(const Experiment& e, bool first) const {
           text += "\n";
         }
       }
-      return text;
+      return text + plantable(e);
     }
     case Format::csv: {
+      // With a trace the CSV is the trace alone: one table, which a spreadsheet plots.
+      if (settings_.plan.measuring.tracestep > 0) return plantracecsv(e);
       const std::string front = seed + "," + number + ",";
       if (settings_.perrun)
         for (std::size_t i = 0; i < e.runs.size(); ++i)
           text += front + std::to_string(i + 1) + "," + std::to_string(e.runs[i].interarrival) +
                   csvfields(e.runs[i].counts, [](std::int16_t c) { return std::to_string(c); }) +
-                  csvend;
-      text += front + "mean," + csvfields(figures.mean, csvnumber) + csvend;
-      text += front + "screen," + csvfields(window, asexact) + csvend;
-      text += front + "shown," + csvfields(window, screen) + csvend;
-      text += front + "deviation," + csvfields(figures.deviation, csvspread) + csvend;
+                  planrunfields(e, i) + csvend;
+      text += front + "mean," + csvfields(figures.mean, csvnumber) + planrowfields(e, Row::mean) +
+              csvend;
+      text += front + "screen," + csvfields(window, asexact) + planrowfields(e, Row::screen) +
+              csvend;
+      text += front + "shown," + csvfields(window, screen) + planrowfields(e, Row::shown) + csvend;
+      text += front + "deviation," + csvfields(figures.deviation, csvspread) +
+              planrowfields(e, Row::deviation) + csvend;
       text += front + halfwidthlabel(settings_.confidence) + "," +
-              csvfields(figures.halfwidth, csvspread) + csvend;
-      return text;
+              csvfields(figures.halfwidth, csvspread) + planrowfields(e, Row::halfwidth) + csvend;
+      return text + plancsvrows(e);
     }
     case Format::json: {
       text = std::string(first ? "\n" : ",\n") + "{\"seed\":" + seed + ",\"experiment\":" +
@@ -317,64 +202,102 @@ std::string Document::experiment(const Experiment& e, bool first) const {
           text += std::string(i ? "," : "") + "{\"run\":" + std::to_string(i + 1) +
                   ",\"interarrival\":" + std::to_string(e.runs[i].interarrival) + ",\"counts\":" +
                   jsonlist(e.runs[i].counts, [](std::int16_t c) { return std::to_string(c); }) +
-                  "}";
+                  planrunjson(e, i) + "}";
         text += "]";
       }
-      return text + "}";
+      return text + planjson(e) + "}";
     }
   }
   return text;
 }
 
-std::string Document::end(const Summary* summary, bool complete) const {
+std::string Document::end(const Summary* summary, bool complete,
+                          const MeasureSummary* measures) const {
   const bool summed = summary != nullptr && summary->size() > 0;
   std::string text;
   if (summed) {
+    // With the measures, their rows (or columns) after the counts', the half-width of each
+    // mean over the experiments, and how many experiments each rests on.
+    const bool with = measures != nullptr && settings_.plan.measures;
+    const std::size_t experiments = summary->size();
     const Summary::Figures f = summary->figures();
-    // Each row's name in the CSV and JSON, the same in every language, and in the table.
-    struct Row {
+    const MeasureSummary::Figures m =
+        with ? measures->figures(settings_.confidence) : MeasureSummary::Figures{};
+    std::array<double, 7> halfwidth{};
+    for (std::size_t k = 0; k < 7; ++k)
+      halfwidth[k] =
+          f.deviation[k] * intervalfactor(static_cast<int>(experiments), settings_.confidence);
+    struct Line {
       const char* name;
-      std::string (*words)();
-      const std::array<double, 7>* values;
+      const std::array<double, 7>* counts;
+      const std::array<double, model::measurecount>* measures;
+      bool spread;
     };
-    const Row rows[] = {{"mean", messages::summarymean, &f.mean},
-                        {"deviation", messages::columndeviation, &f.deviation},
-                        {"least", messages::summaryleast, &f.least},
-                        {"quartile 1", messages::summarylower, &f.lower},
-                        {"median", messages::summarymedian, &f.median},
-                        {"quartile 3", messages::summaryupper, &f.upper},
-                        {"greatest", messages::summarygreatest, &f.greatest}};
-    auto isspread = [&](const Row& row) { return row.values == &f.deviation; };
-    const std::string count = std::to_string(summary->size());
+    std::vector<Line> rows = {{"mean", &f.mean, &m.mean, false},
+                              {"deviation", &f.deviation, &m.deviation, true},
+                              {"least", &f.least, &m.least, false},
+                              {"quartile 1", &f.lower, &m.lower, false},
+                              {"median", &f.median, &m.median, false},
+                              {"quartile 3", &f.upper, &m.upper, false},
+                              {"greatest", &f.greatest, &m.greatest, false}};
+    if (with) rows.insert(rows.begin() + 2, {"half-width", &halfwidth, &m.halfwidth, true});
+    const std::string count = std::to_string(experiments);
     switch (settings_.format) {
       case Format::table: {
+        auto value = [](double v) { return std::isnan(v) ? std::string("-") : exact(v); };
         std::vector<Column> columns;
-        for (const auto& row : rows)
-          columns.push_back({row.words(), isspread(row) ? cellsof(*row.values, tablespread)
-                                                        : cellsof(*row.values, [](double v) { return std::isnan(v) ? std::string("-") : exact(v); }),
-                             true});
-        text = "\n" + messages::tablesummary(count) + "\n" + tableof(columns);
+        for (const Line& row : rows) {
+          Column c{row.name, row.spread ? cellsof(*row.counts, tablespread) : cellsof(*row.counts, value), true};
+          if (with)
+            for (double v : *row.measures) c.cells.push_back(row.spread ? tablespread(v) : fixed(v, 4));
+          columns.push_back(std::move(c));
+        }
+        if (with) {
+          Column c{"experiments", std::vector<std::string>(7, count), true};
+          for (int n : m.experiments) c.cells.push_back(std::to_string(n));
+          columns.push_back(std::move(c));
+        }
+        text = "\nsummary of " + count + " experiments\n" +
+               (with ? tableof(columns, columnnames, longnamewidth) : tableof(columns));
         break;
       }
       case Format::csv:
-        for (const auto& row : rows)
-          text += std::string("all,,") + row.name + "," +
-                  csvfields(*row.values, isspread(row) ? csvspread : csvnumber) + csvend;
+        for (const Line& row : rows) {
+          const std::string name =
+              row.counts == &halfwidth ? halfwidthlabel(settings_.confidence) : row.name;
+          text += "all,," + name + "," + csvfields(*row.counts, row.spread ? csvspread : csvnumber) +
+                  (with ? csvfields(*row.measures, row.spread ? csvspread : csvnumber) : "") +
+                  csvend;
+        }
+        if (with)
+          text += "all,,experiments," + csvfields(std::array<int, 7>{}, [&](int) { return count; }) +
+                  csvfields(m.experiments, [](int n) { return std::to_string(n); }) + csvend;
         break;
-      case Format::json:
+      case Format::json: {
+        auto key = [&](const Line& row) {
+          return row.counts == &halfwidth ? std::string("halfwidth") : std::string(row.name);
+        };
         text = "\n],\"summary\":{\"experiments\":" + count;
-        for (const auto& row : rows)
-          text += std::string(",\"") + row.name + "\":" +
-                  jsonlist(*row.values, isspread(row) ? jsonspread : jsonnumber);
+        for (const Line& row : rows)
+          text += ",\"" + key(row) + "\":" + jsonlist(*row.counts, row.spread ? jsonspread : jsonnumber);
+        if (with) {
+          text += ",\"measures\":{";
+          for (std::size_t i = 0; i < rows.size(); ++i)
+            text += std::string(i ? "," : "") + "\"" + key(rows[i]) + "\":" +
+                    jsonlist(*rows[i].measures, rows[i].spread ? jsonspread : jsonnumber);
+          text += ",\"experiments\":" +
+                  jsonlist(m.experiments, [](int n) { return std::to_string(n); }) + "}";
+        }
         text += "}";
         break;
+      }
     }
   } else if (settings_.format == Format::json) {
     text = "\n]";
   }
   switch (settings_.format) {
     case Format::table:
-      if (!complete) text += "\n" + messages::tableinterrupted() + "\n";
+      if (!complete) text += "\ninterrupted: the experiments above are whole, the rest did not run\n";
       break;
     case Format::csv:
       break;  // a reader knows a cut-short file by what it lacks (see the README)
@@ -399,7 +322,7 @@ Settings csvwithruns() {
 ExperimentRecords::ExperimentRecords(std::uint16_t seed) : csv_(csvwithruns()), seed_(seed) {}
 
 std::string ExperimentRecords::heads() {
-  return "{\"names\":" + jsonlist(countwords(), [](const std::string& t) { return jsonstring(t); }) + "}";
+  return "{\"names\":" + jsonlist(spokennames, [](const std::string& t) { return jsonstring(t); }) + "}";
 }
 
 const std::string& ExperimentRecords::add(const model::Averages& a,

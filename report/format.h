@@ -12,6 +12,9 @@
 
 #include "model/productionline.h"
 #include "report/counts.h"
+#include "report/experiment.h"
+#include "report/measures.h"
+#include "report/versus.h"
 
 namespace report {
 
@@ -37,12 +40,18 @@ struct RunFigures {
 RunFigures figuresof(std::span<const model::RunRecord> runs, double confidence);
 
 // One experiment: its seed, its number within that seed (1, 2, ...), the model's averages and
-// every run's ending.
+// every run's ending; with a plan, the rest of what it ran.
 struct Experiment {
   std::uint16_t seed;
   int number;
   model::Averages averages;
   std::span<const model::RunRecord> runs;
+  const Side* side = nullptr;  // its measures and trace, when the plan has them
+  const Side* b = nullptr;     // with versus: B's
+  bool reached = false;        // with a precision: the target held
+  // The measures' figures of A and B where the caller has them already.
+  const MeasureFigures* measures = nullptr;
+  const MeasureFigures* measuresb = nullptr;
 };
 
 // The means of many experiments of as many runs each: their mean, deviation, least,
@@ -73,6 +82,7 @@ struct Settings {
   double confidence = 0.95;
   model::Parameters parameters;
   std::string version;
+  Plan plan;  // what each experiment runs beyond the plain runs
 };
 
 // The pieces of one document, in this order: begin(), experiment() for each experiment in
@@ -83,9 +93,33 @@ class Document {
   explicit Document(Settings settings) : settings_(std::move(settings)) {}
   std::string begin(const std::string& seeds) const;  // seeds as the user gave them
   std::string experiment(const Experiment& e, bool first) const;
-  std::string end(const Summary* summary, bool complete) const;
+  // With the measures, their summary beside the counts'.
+  std::string end(const Summary* summary, bool complete,
+                  const MeasureSummary* measures = nullptr) const;
+  // A line for standard error about the experiment, or none: with a target precision, that
+  // the last run came before the target held.
+  std::string warning(const Experiment& e) const;
 
  private:
+  // What the plan adds (plantext.cpp): to the first line of a table, to the CSV header or the
+  // JSON head; the table's lines after the counts; a run's CSV fields and those of the rows of
+  // figures; the CSV's rows after them; the JSON's fields; and the summary of a sweep, with the
+  // measures' when there are.
+  enum class Row { mean, screen, shown, deviation, halfwidth };
+  std::string planhead() const;
+  std::string plancsvheader() const;
+  std::string plantraceheader() const;
+  std::string planjsonhead() const;
+  std::string plantable(const Experiment& e) const;
+  std::string planrunfields(const Experiment& e, std::size_t run) const;
+  std::string planrowfields(const Experiment& e, Row row) const;
+  std::string plancsvrows(const Experiment& e) const;
+  std::string plantracecsv(const Experiment& e) const;
+  std::string planrunjson(const Experiment& e, std::size_t run) const;
+  std::string planjson(const Experiment& e) const;
+  std::vector<Difference> differencesbetween(const Experiment& e) const;
+  MeasureFigures measurefiguresfor(const Experiment& e, bool b) const;
+
   Settings settings_;
 };
 

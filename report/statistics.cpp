@@ -71,11 +71,7 @@ double halfwidth(double deviation, int n, double confidence) {
 }
 
 double quantileofsorted(std::span<const double> sorted, double q) {
-  if (sorted.empty()) return nan;
-  const double h = q * static_cast<double>(sorted.size() - 1);
-  const auto below = static_cast<std::size_t>(std::floor(h));
-  if (below + 1 >= sorted.size()) return sorted.back();
-  return sorted[below] + (h - static_cast<double>(below)) * (sorted[below + 1] - sorted[below]);
+  return quantileofranks(sorted.size(), q, [&](std::size_t k) { return sorted[k]; });
 }
 
 }  // namespace report

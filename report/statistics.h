@@ -2,7 +2,10 @@
 // deviation, the Student-t interval and quartiles. No I/O, so that any front end can use it.
 #pragma once
 
+#include <cmath>
+#include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <span>
 
 namespace report {
@@ -34,5 +37,15 @@ double halfwidthfactor(int n, double confidence);
 // The q-quantile (0 <= q <= 1) of sorted values, interpolated linearly between the two nearest
 // ranks (the spreadsheets' QUARTILE.INC); NaN for none.
 double quantileofsorted(std::span<const double> sorted, double q);
+// The same of n values given by rank: at(k) is the k-th smallest, from 0.
+template <class At>
+double quantileofranks(std::size_t n, double q, At at) {
+  if (n == 0) return std::numeric_limits<double>::quiet_NaN();
+  const double h = q * static_cast<double>(n - 1);
+  const auto below = static_cast<std::size_t>(std::floor(h));
+  if (below + 1 >= n) return at(n - 1);
+  const double lower = at(below);
+  return lower + (h - static_cast<double>(below)) * (at(below + 1) - lower);
+}
 
 }  // namespace report

@@ -142,6 +142,14 @@ TEST(BatchCommandLine, EachGivesItsStatusErrorLineAndOutput) {
       {{"--minutes", "40000"}, 2, "linesim-batch: --minutes \"40000\": give a whole number from 1 to 32767\n", ""},
       {{"--runs", "1"}, 2, "linesim-batch: --runs \"1\": give a whole number from 2 to 32767\n", ""},
       {{"--runs", "+5"}, 2, "linesim-batch: --runs \"+5\": give a whole number from 2 to 32767\n", ""},
+      // The options beyond the counts, read and refused as the others (tests/batch/plan_test.cpp
+      // has their table).
+      {{"--seed", "1", "--runs", "2", "--minutes", "10", "--measures", "--trace", "5", "--format", "csv"},
+       0, "", "seed,experiment,minute,hour,machine 1 mean,machine 1 5%,machine 1 95%,"},
+      {{"--trace", "0"}, 2, "linesim-batch: --trace \"0\": give a whole number from 1 to 32767\n", ""},
+      {{"--versus", "--runs", "5"}, 2,
+       "linesim-batch: after --versus give only the figures B changes (--arrival, --machine1 to "
+       "--machine4), not \"--runs\"\n", ""},
   };
   for (const Case& c : cases) {
     std::string line;

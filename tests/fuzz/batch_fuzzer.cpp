@@ -4,7 +4,8 @@
 // headings) and holds the experiments asked for, in order, with their figures as the JSON
 // document gives them; each average is the exact mean of its runs' counts, whatever the number
 // of runs; a run stopped part way is a whole document too, of whole experiments, each as the
-// full run has it, without a summary.
+// full run has it, without a summary. With a plan, its parts are where they belong: the
+// measures' columns and fields, B's rows, the trace as the CSV, the runs a precision took.
 //
 // An input is a byte for the harness (the second run's jobs, and when to stop a third run:
 // after that many pieces of text) and then the command line after the program's name, split at
@@ -27,6 +28,8 @@
 
 #include "batch/options.h"
 #include "batch/sweep.h"
+#include "report/experiment.h"
+#include "report/measures.h"
 
 namespace {
 
@@ -56,8 +59,10 @@ long long seedsof(const batch::Options& o) {
 // The options within the budget, for every run of the input alike.
 void afford(batch::Options& o) {
   model::Parameters& p = o.report.parameters;
+  // B runs as many again.
+  const long long sides = o.report.plan.versus ? 2 : 1;
   const long long perexperiment =
-      std::max(static_cast<long long>(p.runs) * p.minutes, budget / mostexperiments);
+      std::max(sides * static_cast<long long>(p.runs) * p.minutes, budget / mostexperiments);
   o.experiments = std::max(1LL, std::min(o.experiments, budget / (perexperiment * seedsof(o))));
   while (seedsof(o) > 1 && seedsof(o) * perexperiment > budget) {
     batch::SeedRange& last = o.seeds.back();
@@ -67,8 +72,12 @@ void afford(batch::Options& o) {
       last.last = static_cast<std::uint16_t>(last.first + (last.last - last.first) / 2);
     }
   }
-  if (static_cast<long long>(p.runs) * p.minutes > budget)
-    p.runs = static_cast<std::int16_t>(std::max<long long>(2, budget / p.minutes));
+  if (sides * static_cast<long long>(p.runs) * p.minutes > budget)
+    p.runs = static_cast<std::int16_t>(std::max<long long>(2, budget / (sides * p.minutes)));
+  // Fewer runs than a precision is checked from, or than the trace's chosen run, are not
+  // what the parser lets through.
+  if (o.report.plan.precision) p.runs = std::max<std::int16_t>(p.runs, report::firstprecisioncheck);
+  if (o.report.plan.tracerun > p.runs) o.report.plan.tracerun = p.runs;
 }
 
 struct Run {
@@ -135,6 +144,8 @@ json parsedjson(const std::string& text, const batch::Options& o, bool whole) {
   EXPECT(doc.at("program") == "linesim-batch");
   EXPECT(doc.at("complete").get<bool>() == whole);
   EXPECT(doc.at("names").size() == 7);
+  const report::Plan& plan = o.report.plan;
+  if (plan.measures) EXPECT(doc.at("measurenames").size() == report::measurenames.size());
   const json& experiments = doc.at("experiments");
   const auto want = wanted(o);
   if (whole) EXPECT(experiments.size() == want.size());
@@ -146,9 +157,21 @@ json parsedjson(const std::string& text, const batch::Options& o, bool whole) {
     last[seed] = number;
     for (const char* field : {"averages", "screen", "shown", "deviation", "halfwidth"})
       EXPECT(e.at(field).size() == 7);
+    if (plan.measures)
+      for (const char* field : {"mean", "deviation", "halfwidth", "runs"})
+        EXPECT(e.at("measures").at(field).size() == report::measurenames.size());
+    if (plan.versus) EXPECT(e.at("versus").at("difference").at("mean").size() ==
+                            static_cast<std::size_t>(plan.measures ? report::columncount : 7));
+    if (plan.measuring.tracestep > 0)
+      EXPECT(e.at("trace").at("minutes").size() ==
+             static_cast<std::size_t>(o.report.parameters.minutes / plan.measuring.tracestep));
+    // With a precision, the runs it took.
+    const std::size_t runcount = plan.precision ? e.at("precision").at("runs").get<std::size_t>()
+                                                : static_cast<std::size_t>(o.report.parameters.runs);
+    if (plan.precision) EXPECT(runcount >= 10 && runcount <= static_cast<std::size_t>(o.report.parameters.runs));
     if (!o.report.perrun) continue;
     const json& runs = e.at("runs");
-    EXPECT(runs.size() == static_cast<std::size_t>(o.report.parameters.runs));
+    EXPECT(runs.size() == runcount);
     for (std::size_t k = 0; k < 7; ++k) {
       long long sum = 0;
       for (const json& r : runs) sum += r.at("counts").at(k).get<long long>();
@@ -172,13 +195,31 @@ json parsedjson(const std::string& text, const batch::Options& o, bool whole) {
 void checkcsv(const std::string& text, const json& doc, const batch::Options& o) {
   EXPECT(text.size() >= 2 && text.compare(text.size() - 2, 2, "\r\n") == 0);
   std::vector<std::string> lines = split(text.substr(0, text.size() - 2), "\r\n");
+  const report::Plan& plan = o.report.plan;
+  if (plan.measuring.tracestep > 0) {
+    // The trace alone: a row every step minutes of each experiment, each field a number.
+    EXPECT(!lines.empty() && lines[0].rfind("seed,experiment,minute,hour,", 0) == 0);
+    const std::size_t fields = 4 + 4 * (plan.tracerun > 0 ? 4 : 3) * (plan.versus ? 2 : 1);
+    const std::size_t rows = static_cast<std::size_t>(o.report.parameters.minutes / plan.measuring.tracestep);
+    EXPECT(lines.size() == 1 + rows * doc["experiments"].size());
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+      const std::vector<std::string> f = split(lines[i], ",");
+      EXPECT(f.size() == fields);
+      for (const std::string& field : f) EXPECT(isnumber(field));
+      const json& e = doc["experiments"].at((i - 1) / rows);
+      EXPECT(f[0] == std::to_string(e["seed"].get<int>()));
+      EXPECT(f[2] == std::to_string(e["trace"]["minutes"].at((i - 1) % rows).get<int>()));
+    }
+    return;
+  }
+  const std::size_t fields = 11 + (plan.measures ? report::measurenames.size() : 0);
   EXPECT(!lines.empty() && lines[0].rfind("seed,experiment,row,interarrival,", 0) == 0);
   std::size_t experiment = 0;
   bool summary = false;
   for (std::size_t i = 1; i < lines.size(); ++i) {
     const std::vector<std::string> f = split(lines[i], ",");
-    EXPECT(f.size() == 11);
-    for (std::size_t k = 4; k < 11; ++k) EXPECT(f[k].empty() || isnumber(f[k]));
+    EXPECT(f.size() == fields);
+    for (std::size_t k = 4; k < fields; ++k) EXPECT(f[k].empty() || isnumber(f[k]));
     if (f[0] == "all") {
       summary = true;
       continue;
@@ -195,12 +236,11 @@ void checkcsv(const std::string& text, const json& doc, const batch::Options& o)
   }
   EXPECT(experiment == doc["experiments"].size());
   EXPECT(summary == doc.contains("summary"));
-  (void)o;
 }
 
 // The table: one heading "seed S, experiment K" for each experiment of the JSON document, in
 // its order; a summary heading exactly when it has one.
-void checktable(const std::string& text, const json& doc) {
+void checktable(const std::string& text, const json& doc, const batch::Options& o) {
   std::size_t experiment = 0;
   bool summary = false;
   for (const std::string& line : split(text, "\n")) {
@@ -209,7 +249,10 @@ void checktable(const std::string& text, const json& doc) {
         line.find(':') == std::string::npos) {
       const json& e = doc["experiments"].at(experiment++);
       EXPECT(line == "seed " + std::to_string(e["seed"].get<int>()) + ", experiment " +
-                         std::to_string(e["experiment"].get<long long>()));
+                         std::to_string(e["experiment"].get<long long>()) +
+                         (o.report.plan.precision
+                              ? ", " + std::to_string(e["precision"]["runs"].get<int>()) + " runs"
+                              : ""));
     }
     if (line.rfind("summary of ", 0) == 0) summary = true;
   }
@@ -253,7 +296,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                          : runwith(withruns, jobs, report::Format::json);
   const json doc = parsedjson(asjson.text, withruns, true);
   if (format == report::Format::csv) checkcsv(one.text, doc, o);
-  if (format == report::Format::table) checktable(one.text, doc);
+  if (format == report::Format::table) checktable(one.text, doc, o);
 
   // Stopped after some pieces: whole experiments, each as the full run has it, no summary.
   const Run stopped = runwith(withruns, jobs, report::Format::json, stopafter);

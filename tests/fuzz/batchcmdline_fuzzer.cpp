@@ -1,8 +1,10 @@
 // Arbitrary command lines of the batch program: the input, split at its NUL bytes, is the
 // arguments after the program's name. Each ends one of three ways: a text for standard
 // output with status 0; one line on standard error naming the option, with status 2; or
-// options within every limit the model relies on, whose run then goes the same in jumps as a
-// minute at a time.
+// options within every limit the model and the plan rely on, whose run (measured, and B's)
+// then goes the same in jumps as a minute at a time.
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -11,9 +13,11 @@
 #include <vector>
 
 #include "batch/options.h"
+#include "model/measures.h"
 #include "model/productionline.h"
 #include "model/random.h"
 #include "report/format.h"
+#include "report/measures.h"
 
 namespace {
 
@@ -68,17 +72,47 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   EXPECT(batch::seedcount(o) >= 1);
   EXPECT(!report::Document(o.report).begin(o.seedtext).empty());
 
-  // One whole run with these figures, both ways (at most 32767 minutes, a few hundred
-  // microseconds here); the batch fuzzer runs whole experiments and documents.
-  p.runs = 1;
+  const report::Plan& plan = o.report.plan;
+  const model::Measuring& m = plan.measuring;
+  EXPECT(m.warmup >= 0 && m.warmup < p.minutes);
+  EXPECT(m.warmup == 0 || plan.measures);
+  EXPECT(m.tracestep >= 0 && m.tracestep <= p.minutes);
+  EXPECT(m.tracestep == 0 || static_cast<long long>(p.minutes / m.tracestep) * p.runs <= batch::mosttraced);
+  EXPECT(plan.tracerun >= 0 && plan.tracerun <= p.runs && (plan.tracerun == 0 || m.tracestep > 0));
+  if (plan.precision) {
+    EXPECT(plan.precision->on >= 0 && plan.precision->on < report::columncount);
+    EXPECT(plan.precision->target > 0 && std::isfinite(plan.precision->target));
+    EXPECT(!plan.versus && p.runs >= 10);
+  }
+  if (plan.versus) {
+    EXPECT(model::withinlimits(*plan.versus));
+    EXPECT(plan.versus->minutes == p.minutes && plan.versus->runs == p.runs);
+  }
+
+  // One whole run with these figures, and with B's, both ways (at most 32767 minutes, a few
+  // hundred microseconds here), measured as the plan asks; the batch fuzzer runs whole
+  // experiments and documents.
   const std::uint16_t seed = o.seeds.empty() ? 1 : o.seeds.front().first;
-  model::srand(seed);
-  model::modelrunminutebyminute(p);
-  const model::ModelState want = model::modelstate;
-  const int wantnext = model::rand();
-  model::srand(seed);
-  model::modelrun(p);
-  EXPECT(std::memcmp(&model::modelstate, &want, sizeof want) == 0);
-  EXPECT(model::rand() == wantnext);
+  for (model::Parameters figures : {p, plan.versus.value_or(p)}) {
+    figures.runs = 1;
+    model::srand(seed);
+    model::modelrunminutebyminute(figures);
+    const model::ModelState want = model::modelstate;
+    const int wantnext = model::rand();
+    model::srand(seed);
+    model::modelrun(figures);
+    EXPECT(std::memcmp(&model::modelstate, &want, sizeof want) == 0);
+    EXPECT(model::rand() == wantnext);
+    if (!plan.measured()) continue;
+    std::vector<std::int16_t> trace(static_cast<std::size_t>(model::tracerows(figures, m)) * 4),
+        wanttrace(trace.size());
+    model::RunTallies tallies, wanttallies;
+    model::srand(seed);
+    model::measuredrunminutebyminute(figures, m, wanttallies, wanttrace);
+    model::srand(seed);
+    model::measuredrun(figures, m, tallies, trace);
+    EXPECT(tallies == wanttallies);
+    EXPECT(trace == wanttrace);
+  }
   return 0;
 }

@@ -360,6 +360,14 @@ BATCH = {
                       '--format', 'json'),
     'confidence': batch('--seeds', '1-2', '--runs', '2', '--confidence', '.999999', stopafter=16),
     'clock': batch('--format', 'json', '--experiments', '5', '--runs', '3'),
+    'measures': batch('--seeds', '3-5', '--runs', '20', '--measures', '--warmup', '600', '--per-run',
+                      '--format', 'csv', jobs=3),
+    'trace': batch('--seed', '8', '--experiments', '2', '--runs', '12', '--trace', '500',
+                   '--trace-run', '3', '--format', 'csv', '--versus', '--machine4', '50,8'),
+    'versus': batch('--seeds', '1-2', '--runs', '10', '--measures', '--format', 'json', '--versus',
+                    '--arrival', '21,5', stopafter=3),
+    'precision': batch('--seed', '2', '--experiments', '3', '--precision', '4%', '--on',
+                       'machine 4 time', '--format', 'table'),
 }
 
 

@@ -77,6 +77,19 @@ TEST(Decimal, FixedDecimalsRoundAsPrintfDoes) {
       {12.34, "12.3"}, {2.96, "3.0"}, {0.0, "0.0"}, {0.25, "0.2"}, {0.75, "0.8"}, {-1.25, "-1.2"}};
   for (const auto& [value, text] : known) EXPECT_EQ(report::fixeddecimal(value, 1), text) << value;
   EXPECT_EQ(report::fixeddecimal(5.15319847, 3), "5.153");
+  // Every route gives printf's text: halves of the last digit, a run's averages and numbers of
+  // every size, to as many decimals as the documents use.
+  std::mt19937_64 g(11);
+  for (int i = 0; i < 100000; ++i) {
+    const double d = i % 3 == 0   ? frombits<double>(static_cast<std::uint64_t>(g()))
+                     : i % 3 == 1 ? static_cast<double>(g() % 2000001) / 400.0
+                                  : std::ldexp(static_cast<double>(g() >> 11), static_cast<int>(g() % 120) - 90);
+    if (!std::isfinite(d) || std::fabs(d) > 1e250) continue;
+    const int decimals = static_cast<int>(g() % 7);
+    char text[400];
+    std::snprintf(text, sizeof text, "%.*f", decimals, d);
+    ASSERT_EQ(report::fixeddecimal(d, decimals), text) << d << " to " << decimals;
+  }
 }
 
 }  // namespace

@@ -56,6 +56,11 @@ const ProgramWide table[] = {
      "a cache of the last quantile, looked up by the runs and confidence it is for"},
     {"", "report::figuresof(...)::lastruns", nullptr, "the same cache"},
     {"", "report::figuresof(...)::factor", nullptr, "the same cache"},
+    {"", "model::(anonymous namespace)::meter", nullptr,
+     "the measured runs' lists of minutes, kept for their memory: each run starts them afresh"},
+    {"", "report::intervalfactor(...)::forconfidence", nullptr,
+     "a cache of quantiles by run count, for the one confidence it says"},
+    {"", "report::intervalfactor(...)::factors", nullptr, "the same cache"},
     // The screens.
     {"screens/charts.cpp", "screens::hist",
      [] { std::fill(std::begin(screens::hist), std::end(screens::hist), 0); }},
