@@ -11,11 +11,12 @@
 namespace messages {
 
 // values in the order of the entry's placeholders.
-std::string fillin(const Entry& entry, std::initializer_list<std::string_view> values);
+std::string fillin(const Entry& entry, Language language,
+                   std::initializer_list<std::string_view> values);
 
 template <class... Values>
-std::string fill(const Entry& entry, Values... values) {
-  return fillin(entry, {std::string_view(values)...});
+std::string fill(const Entry& entry, Language language, Values... values) {
+  return fillin(entry, language, {std::string_view(values)...});
 }
 
 }  // namespace messages

@@ -53,9 +53,10 @@ std::optional<Language> languageoftag(std::string_view tag) {
   return std::nullopt;
 }
 
-std::string fillin(const Entry& entry, std::initializer_list<std::string_view> values) {
+std::string fillin(const Entry& entry, Language language,
+                   std::initializer_list<std::string_view> values) {
   const std::string_view names = entry.placeholders;
-  return substitute(entry.texts[static_cast<std::size_t>(current)], [&](std::string_view name) {
+  return substitute(entry.texts[static_cast<std::size_t>(language)], [&](std::string_view name) {
     // The value at the name's place among the entry's space-separated placeholders.
     std::size_t index = 0;
     for (std::size_t from = 0; from <= names.size(); ++index) {

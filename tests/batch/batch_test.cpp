@@ -234,6 +234,33 @@ TEST(BatchLanguage, LinesHelpAndTableAreInTheLocalesLanguageCsvAndJsonInEnglish)
     EXPECT_EQ(english.status, 0);
     EXPECT_TRUE(inrussian.out == english.out) << format;
   }
+  // The measures, B beside A and the queues over time as the table gives them, in Russian;
+  // their CSV and JSON the same bytes, the verdict in the JSON in English.
+  const std::vector<std::string> plan = {"--seed", "7", "--runs", "4", "--minutes", "600", "--measures",
+                                         "--trace", "300", "--versus", "--machine4", "50,8"};
+  std::vector<std::string> table = plan;
+  table.erase(table.begin() + 7, table.begin() + 9);  // no trace: its CSV is the trace alone
+  const Ended measured = batchrun::run(table, how);
+  for (const char* words : {"; меры; B против A: machine4 50,8\n", "\nмеры по минутам с 1 по 600\n",
+                            "станок 4, средняя очередь  ", "\nвывод: станок ", "\nвывод для B: станок ",
+                            "\nB против A: machine4 50,8, на тех же случайных числах\n"})
+    EXPECT_NE(measured.out.find(words), std::string::npos) << words << "\n" << measured.out;
+  const Ended traced = batchrun::run(plan, how);
+  EXPECT_NE(traced.out.find("\nочереди каждые 300 мин: среднее по прогонам, 5-й и 95-й процентили\n"),
+            std::string::npos) << traced.out;
+  for (const char* format : {"csv", "json"}) {
+    for (const std::vector<std::string>& args : {table, plan}) {
+      std::vector<std::string> withformat = args;
+      withformat.insert(withformat.begin(), {"--format", format});
+      const Ended english = runbatch(withformat);
+      const Ended inrussian = batchrun::run(withformat, how);
+      EXPECT_EQ(english.status, 0);
+      EXPECT_TRUE(inrussian.out == english.out) << format;
+      if (std::string(format) == "json") {
+        EXPECT_NE(inrussian.out.find("\"verdict\":\"machine "), std::string::npos);
+      }
+    }
+  }
   // The Russian help as the English one: the way to set the seed, lines that fit a terminal.
   const Ended help = batchrun::run({"--help"}, how);
   EXPECT_NE(help.out.find("LINESIM_SEED=N linesim"), std::string::npos);

@@ -135,6 +135,11 @@ TEST_F(Messages, EachFunctionGivesItsTextInTheLanguageSet) {
        "linesim-batch: interrupted"},
   };
   for (const Case& c : cases) EXPECT_EQ(c.got, c.wanted);
+  // In a language given, whatever the one set: text that is the same in every language.
+  messages::setlanguage(Language::ru);
+  EXPECT_EQ(messages::interrupted(Language::en), "linesim-batch: interrupted");
+  EXPECT_EQ(messages::windowtitle(Language::en, "640", "480", "16"), "linesim - 640 x 480, 16 colours");
+  EXPECT_EQ(messages::interrupted(), "linesim-batch: прервано");
   // A value is put in as it is: braces and placeholder names in it are not read again.
   messages::setlanguage(Language::en);
   EXPECT_EQ(messages::nowindow("{why} {{x}}"), "linesim: no window can be opened: {why} {{x}}");
@@ -147,8 +152,8 @@ TEST_F(Messages, TheHelpIsManyLinesAndEndsWithoutANewLine) {
     EXPECT_GT(std::count(help.begin(), help.end(), '\n'), 40);
     EXPECT_NE(help.find("\nCOMMANDS\n"), std::string::npos);
     EXPECT_NE(help.back(), '\n');
-    EXPECT_TRUE(
-        help.ends_with(" linesim-batch --seed 12345 --experiments 3 --format csv > results.csv"));
+    EXPECT_NE(help.find(" linesim-batch --seed 12345 --experiments 3 --format csv > results.csv\n"),
+              std::string::npos);
   }
 }
 

@@ -67,6 +67,11 @@ NOT_OURS = {
     ('platform/display_memory.h', 'the key script has run out'): 'the tests\' display',
 }
 
+# The measures' names in CSV and JSON, as the counts' are.
+NOT_OURS.update({('report/measures.h', 'machine %d %s' % (i, what)): 'a CSV and JSON name'
+                 for i in range(1, 5) for what in ('mean queue', 'utilisation', 'time', 'left', 'growth')})
+NOT_OURS.update({('report/measures.h', 'buffer %d mean queue' % i): 'a CSV and JSON name' for i in (3, 4)})
+
 # The page's scripts: words in their literals that are the browser's, not the user's.
 PAGE = 'platform/web/page'
 PAGE_SCRIPTS = ['page.js', 'sw.js']

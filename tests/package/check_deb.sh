@@ -244,7 +244,7 @@ checkmanpage linesim NAME SYNOPSIS DESCRIPTION OPTIONS KEYS "EXIT STATUS"
 checkmanpage linesim-batch NAME SYNOPSIS DESCRIPTION OPTIONS "EXIT STATUS" EXAMPLES
 # The Russian pages, where man looks for a Russian locale.
 checkmanpage ru/linesim ИМЯ СИНТАКСИС ОПИСАНИЕ ПАРАМЕТРЫ КЛАВИШИ "КОД ВОЗВРАТА" ОКРУЖЕНИЕ
-checkmanpage ru/linesim-batch ИМЯ СИНТАКСИС ОПИСАНИЕ ПАРАМЕТРЫ ОКРУЖЕНИЕ "КОД ВОЗВРАТА" ПРИМЕРЫ
+checkmanpage ru/linesim-batch ИМЯ СИНТАКСИС ОПИСАНИЕ ПАРАМЕТРЫ МЕРЫ ОКРУЖЕНИЕ "КОД ВОЗВРАТА" ПРИМЕРЫ
 
 # ----- Copyright and changelog -----
 copyright="$root/usr/share/doc/linesim/copyright"
