@@ -2,11 +2,16 @@
 # the page's script and the favicon go into the template, so that the page is one file;
 # then the service worker, stamped with the page's hash so that a new page is a new worker.
 #   cmake -DTEMPLATE=index.html -DCSS=page.css -DMODULE=linesim.js -DPAGE=page.js
-#         -DFAVICON=32x32.png -DWORKER=sw.js -DOUT=site/index.html -DWORKEROUT=site/sw.js -P
+#         -DTEXTS=texts.js -DNOSCRIPT=noscript.html -DFAVICON=32x32.png -DWORKER=sw.js
+#         -DOUT=site/index.html -DWORKEROUT=site/sw.js -DMANIFESTS=a.webmanifest,b.webmanifest -P
+# texts.js is the catalogue's words for the page, before the page's script.
 file(READ ${TEMPLATE} html)
 file(READ ${CSS} css)
 file(READ ${MODULE} module)
 file(READ ${PAGE} page)
+file(READ ${TEXTS} texts)
+file(READ ${NOSCRIPT} noscript)
+string(PREPEND page "${texts}")
 
 # The favicon as a data: URL, so that the page alone needs no other file.
 file(READ ${FAVICON} hex HEX)
@@ -48,8 +53,11 @@ string(REPLACE "/*@LINESIM_FAVICON@*/" "data:image/png;base64,${base64}" html "$
 string(REPLACE "/*@LINESIM_CSS@*/" "${css}" html "${html}")
 string(REPLACE "//@LINESIM_MODULE_JS@" "${module}" html "${html}")
 string(REPLACE "//@LINESIM_PAGE_JS@" "${page}" html "${html}")
+string(REPLACE "<!--@LINESIM_NOSCRIPT@-->" "${noscript}" html "${html}")
 file(WRITE ${OUT} "${html}")
 
 string(SHA256 LINESIM_PAGE_VERSION "${html}")
 string(SUBSTRING "${LINESIM_PAGE_VERSION}" 0 16 LINESIM_PAGE_VERSION)
+# The worker keeps every language's manifest: "'manifest.webmanifest', 'manifest.ru.webmanifest'".
+string(REPLACE "," "', '" LINESIM_MANIFESTS "'${MANIFESTS}'")
 configure_file(${WORKER} ${WORKEROUT} @ONLY)

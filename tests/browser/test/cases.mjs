@@ -17,6 +17,7 @@ import {
 } from '../lib/program.mjs';
 import { serve } from '../lib/serve.mjs';
 import { defineaccesscases } from './access.mjs';
+import { definelanguagecases } from './language.mjs';
 import { definelayoutcases } from './layout.mjs';
 import { definepagecases } from './page.mjs';
 import { defineworkercases } from './worker.mjs';
@@ -37,7 +38,9 @@ export function definecases(browsername) {
       assert.ok(fs.existsSync(path.join(site, 'index.html')),
         `${site}/index.html is missing: bash scripts/web.sh --no-serve builds it`);
       server = await serve(site);
-      browser = await launch(browsername);
+      // A browser of a Russian user, as the page's words and the program's lines here are
+      // Russian; language.mjs starts browsers of other languages.
+      browser = await launch(browsername, { languages: ['ru'] });
     });
     after(async () => {
       await browser?.close();
@@ -226,7 +229,7 @@ export function definecases(browsername) {
         assert.equal(s.exitstatus, 2);
         assert.equal(s.presents, 0, 'frames were shown');
         assert.equal(await page.$eval('#output', (e) => e.textContent),
-          'linesim: LINESIM_SEED="-1" is not a seed: give a whole number from 0 to 65535\n');
+          'linesim: LINESIM_SEED="-1" не годится как зерно: нужно целое число от 0 до 65535\n');
       });
     });
 
@@ -284,6 +287,7 @@ export function definecases(browsername) {
     definelayoutcases(context);
     defineaccesscases(context);
     defineworkercases(context);
+    definelanguagecases(context);
   });
 }
 
