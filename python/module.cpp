@@ -28,6 +28,7 @@
 #include "model/measures.h"
 #include "model/productionline.h"
 #include "model/random.h"
+#include "platform/language.h"
 #include "platform/textprogram.h"
 #include "report/experiment.h"
 #include "report/format.h"
@@ -162,6 +163,11 @@ std::span<const model::RunTallies> talliesof(const report::Side& side) {
   return {side.tallies.data(), static_cast<std::size_t>(side.runs)};
 }
 
+// The verdict as the JSON gives it: a value, in English in every language, as the names are.
+std::string verdictvalue(const report::MeasureFigures& m) {
+  return report::verdicttext(report::verdictof(m), messages::Language::en);
+}
+
 // The experiment's measures, by name in Python: their figures, each run's values, and the
 // verdict.
 py::tuple measuresobject(const report::MeasureFigures& m, const report::Side& side,
@@ -179,7 +185,7 @@ py::tuple measuresobject(const report::MeasureFigures& m, const report::Side& si
       frozen(fieldof(m.figures, &report::Figure::mean, false)),
       frozen(fieldof(m.figures, &report::Figure::deviation, true)),
       frozen(fieldof(m.figures, &report::Figure::halfwidth, true)), frozen(runs),
-      frozen<double>({side.runs, model::measurecount}, byrun.data()), verdict.text,
+      frozen<double>({side.runs, model::measurecount}, byrun.data()), verdictvalue(m),
       verdict.machine, settings.plan.measuring.warmup, settings.parameters.minutes);
 }
 
@@ -544,7 +550,7 @@ py::object sweepmeasures(const Sweep& s) {
   std::vector<std::int32_t> bottlenecks;
   for (const report::MeasureFigures& m : s.measures) {
     const report::Verdict v = report::verdictof(m);
-    verdicts.append(v.text);
+    verdicts.append(verdictvalue(m));
     bottlenecks.push_back(v.machine);
   }
   const report::MeasureSummary::Figures f = s.measuresummary().figures(s.settings->confidence);
@@ -575,6 +581,9 @@ py::object sweepmeasures(const Sweep& s) {
 
 PYBIND11_MODULE(_linesim, m) {
   m.doc() = "The production-line model of linesim, compiled; see the package linesim.";
+  // As linesim-batch does as it starts: its refusals, tables and warnings in the user's
+  // language, the same words in the same environment.
+  messages::setlanguage(platform::userlanguage());
   m.attr("__version__") = version;
   py::tuple names(7);
   for (std::size_t k = 0; k < 7; ++k) names[k] = report::countnames[k];

@@ -23,6 +23,12 @@ measures' in the order of linesim.MEASURES. The figures are keywords with the wi
 program's values as defaults; each is checked as linesim-batch checks its option of the
 same name, and a bad one raises ValueError with linesim-batch's message. Ctrl-C
 (KeyboardInterrupt) stops a long call once the experiments under way are done.
+
+The refusals, what print() shows and the warnings are in the user's language, Russian or
+English, as linesim-batch's in the same environment: taken from the locale's variables
+(LANGUAGE, LC_ALL, LC_MESSAGES, LANG) when the module is imported. The names (NAMES,
+MEASURES, the frames' columns) and the verdict are values, as in linesim-batch's JSON: in
+English in every language.
 """
 
 import collections
