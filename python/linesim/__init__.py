@@ -78,7 +78,26 @@ def _pandas():
     return pandas
 
 
-class Measures(collections.abc.Mapping):
+class _ByName(collections.abc.Mapping):
+    """A mapping of names (cls.names) to what _at(k) gives for the k-th."""
+
+    names = MEASURES
+
+    def __getitem__(self, name):
+        try:
+            k = self.names.index(name)
+        except ValueError:
+            raise KeyError(name) from None
+        return self._at(k)
+
+    def __iter__(self):
+        return iter(self.names)
+
+    def __len__(self):
+        return len(self.names)
+
+
+class Measures(_ByName):
     """The measures of an experiment, as linesim-batch --measures gives them: by name
     (linesim.MEASURES), each a Figure(mean, deviation, halfwidth, runs), over the minutes
     after the warm-up.
@@ -98,19 +117,9 @@ class Measures(collections.abc.Mapping):
         (self.mean, self.deviation, self.halfwidth, self.runs, self.byrun, self.verdict,
          self.bottleneck, self.warmup, self.minutes) = values
 
-    def __getitem__(self, name):
-        try:
-            k = MEASURES.index(name)
-        except ValueError:
-            raise KeyError(name) from None
+    def _at(self, k):
         return Figure(float(self.mean[k]), float(self.deviation[k]), float(self.halfwidth[k]),
                       int(self.runs[k]))
-
-    def __iter__(self):
-        return iter(MEASURES)
-
-    def __len__(self):
-        return len(MEASURES)
 
     def __repr__(self):
         return (f"<linesim.Measures over minutes {self.warmup + 1} to {self.minutes}: "
@@ -129,7 +138,7 @@ class Measures(collections.abc.Mapping):
                                 index=pandas.Index(MEASURES, name="measure"))
 
 
-class SweepMeasures(collections.abc.Mapping):
+class SweepMeasures(_ByName):
     """The measures of a sweep's experiments, one row an experiment: by name (MEASURES), a
     Figure of arrays with a value for each experiment.
 
@@ -145,19 +154,9 @@ class SweepMeasures(collections.abc.Mapping):
          self.summary, self.warmup, self.minutes) = values
         self._sweep = sweep
 
-    def __getitem__(self, name):
-        try:
-            k = MEASURES.index(name)
-        except ValueError:
-            raise KeyError(name) from None
+    def _at(self, k):
         return Figure(self.mean[:, k], self.deviation[:, k], self.halfwidth[:, k],
                       self.runs[:, k])
-
-    def __iter__(self):
-        return iter(MEASURES)
-
-    def __len__(self):
-        return len(MEASURES)
 
     def __repr__(self):
         return (f"<linesim.SweepMeasures of {len(self.mean)} experiments over minutes "
@@ -219,7 +218,7 @@ class Trace:
         return pandas.DataFrame(columns, index=pandas.Index(self.minutes, name="minute"))
 
 
-class Difference(collections.abc.Mapping):
+class Difference(_ByName):
     """B - A of a comparison, for the seven averages (NAMES) and then the measures
     (MEASURES): by name, a Change(mean, halfwidth, unpaired, ratio, runs).
 
@@ -234,19 +233,9 @@ class Difference(collections.abc.Mapping):
     def __init__(self, values):
         self.mean, self.halfwidth, self.unpaired, self.ratio, self.runs = values
 
-    def __getitem__(self, name):
-        try:
-            k = self.names.index(name)
-        except ValueError:
-            raise KeyError(name) from None
+    def _at(self, k):
         return Change(float(self.mean[k]), float(self.halfwidth[k]), float(self.unpaired[k]),
                       float(self.ratio[k]), int(self.runs[k]))
-
-    def __iter__(self):
-        return iter(self.names)
-
-    def __len__(self):
-        return len(self.names)
 
     def __repr__(self):
         return "<linesim.Difference B - A of 7 averages and 23 measures>"

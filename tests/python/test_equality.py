@@ -56,12 +56,18 @@ def test_experiments_of_a_seed_are_the_batch_programs(case):
     check(third, doc["experiments"][2], doc)
 
 
+SEEDS = "41-60,65535,0-7"
+
+
+def sweeps(keywords, options):
+    """The same sweep through linesim-batch (its JSON) and the module, on other threads."""
+    doc = batchjson("--seeds", SEEDS, "--experiments", "2", "--jobs", "3", *options)
+    return doc, linesim.sweep(SEEDS, 2, threads=5, **keywords)
+
+
 @pytest.mark.parametrize("case", FIGURES, ids=list(FIGURES))
 def test_sweeps_are_the_batch_programs(case):
-    keywords, options = FIGURES[case]
-    seeds = "41-60,65535,0-7"
-    doc = batchjson("--seeds", seeds, "--experiments", "2", "--jobs", "3", *options)
-    s = linesim.sweep(seeds, 2, threads=5, **keywords)
+    doc, s = sweeps(*FIGURES[case])
     rows = doc["experiments"]
     assert s.seeds.tolist() == [b["seed"] for b in rows]
     assert s.numbers.tolist() == [b["experiment"] for b in rows]
@@ -248,9 +254,7 @@ SWEEPS = {
 @pytest.mark.parametrize("case", SWEEPS, ids=list(SWEEPS))
 def test_sweeps_with_measures_are_the_batch_programs(case):
     keywords, options = SWEEPS[case]
-    seeds = "41-60,65535,0-7"
-    doc = batchjson("--seeds", seeds, "--experiments", "2", "--jobs", "3", *options)
-    s = linesim.sweep(seeds, 2, threads=5, **keywords)
+    doc, s = sweeps(keywords, options)
     rows = doc["experiments"]
     m = s.measures
     for name in ("mean", "deviation", "halfwidth"):
@@ -264,5 +268,5 @@ def test_sweeps_with_measures_are_the_batch_programs(case):
     assert list(m.summary) == list(summary["measures"])
     for name, values in m.summary.items():
         same(values, summary["measures"][name])
-    table = runbatch("--seeds", seeds, "--experiments", "2", *options).stdout
+    table = runbatch("--seeds", SEEDS, "--experiments", "2", *options).stdout
     assert str(s) == table[table.index(f"summary of {len(s)} experiments"):].rstrip("\n")
