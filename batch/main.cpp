@@ -45,8 +45,10 @@ class ProgressLine {
     char rated[32], time[32];
     std::snprintf(rated, sizeof rated, "%.0f", rate);
     std::snprintf(time, sizeof time, "%lld:%02lld", left / 60, left % 60);
-    std::string line = "\r" + messages::progress(std::to_string(done), std::to_string(total), unit,
-                                                  rated, time) + " ";
+    // Appended rather than "\r" + text: g++ 12's -Wrestrict misfires on that form under MinGW.
+    std::string line(1, '\r');
+    line += messages::progress(std::to_string(done), std::to_string(total), unit, rated, time);
+    line += ' ';
     // A shorter line than the last leaves the end of the last: it is covered with spaces.
     // The width is counted in characters, which is what the terminal shows of UTF-8.
     const int width = static_cast<int>(characters(line)) - 1;
