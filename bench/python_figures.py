@@ -104,12 +104,19 @@ def sweep_figures(linesim, batch, cores):
             subprocess.run([batch, "--seeds", "0-65535", "--jobs", str(jobs), "--format", "csv"],
                            stdout=null, check=True)
 
-    one, s1 = wall(lambda: linesim.sweep(range(65536), threads=1))
-    many, sn = wall(lambda: linesim.sweep(range(65536), threads=cores))
-    assert (s1.averages == sn.averages).all()
+    sweeps = {}
+
+    def sweep(threads):
+        sweeps[threads] = linesim.sweep(range(65536), threads=threads)
+
+    (cpu1, one), (cpun, many) = processor(lambda: sweep(1)), processor(lambda: sweep(cores))
+    assert (sweeps[1].averages == sweeps[cores].averages).all()
+    # What the speed-up falls short by: processors the threads did not get (others' work),
+    # and the dearer experiment on a machine whose processors are all busy.
     print(f"seeds 0-65535 through the module: 1 thread {one:.2f} s, {cores} threads {many:.2f} s: "
           f"speed-up {one / many:.2f} x = {one / many / cores:.2f} x the processors (goal >= 0.75); "
-          f"{load()}", flush=True)
+          f"processor time {cpu1:.2f} s / {cpun:.2f} s ({cpun / cpu1:.2f} x), "
+          f"{cpun / many:.1f} processors busy on average; {load()}", flush=True)
     one, _ = wall(lambda: program(1))
     many, _ = wall(lambda: program(cores))
     print(f"the same through linesim-batch: --jobs 1 {one:.2f} s, --jobs {cores} {many:.2f} s: "

@@ -4,31 +4,12 @@
 
 namespace report {
 
-namespace {
-
-bool planned(const Plan& plan) {
-  return plan.measured() || plan.versus || plan.precision;
-}
-
-}  // namespace
-
 ExperimentWriter::ExperimentWriter(const Settings& settings)
     : settings_(settings), document_(settings) {}
 
 void ExperimentWriter::next(std::uint16_t seed, int number, bool first, Written& out) {
-  const model::Parameters& p = settings_.parameters;
   out.measures.reset();
-  if (!planned(settings_.plan)) {
-    // The plain experiment, as the window program runs it.
-    records_.resize(static_cast<std::size_t>(p.runs));
-    model::runexperiment(p, model::meanof4, records_);
-    out.averages = model::averages;
-    out.runs = records_;
-    out.text = document_.experiment({seed, number, out.averages, records_}, first);
-    out.warning.clear();
-    return;
-  }
-  runexperiment(p, settings_.plan, settings_.confidence, outcome_);
+  runexperiment(settings_.parameters, settings_.plan, settings_.confidence, outcome_);
   const Side& a = outcome_.a;
   const Side* b = settings_.plan.versus ? &outcome_.b : nullptr;
   std::optional<MeasureFigures> measuresb;

@@ -36,7 +36,6 @@ class ExperimentWriter {
   Settings settings_;
   Document document_;
   Outcome outcome_;
-  std::vector<model::RunRecord> records_;  // the plain experiment's
 };
 
 struct Printed {

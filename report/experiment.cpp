@@ -1,6 +1,7 @@
 #include "report/experiment.h"
 
 #include <cmath>
+#include <span>
 
 #include "model/random.h"
 #include "report/measures.h"
@@ -75,8 +76,16 @@ bool within(const Precision& precision, const Figure& f) {
 
 void runexperiment(const model::Parameters& p, const Plan& plan, double confidence, Outcome& out) {
   prepare(out.a, p, plan);
-  model::AverageSums a, b;
   out.reached = false;
+  if (!plan.planned()) {
+    // The plain experiment, as the window program runs it.
+    model::runexperiment(p, model::meanof4,
+                         std::span(out.a.records).first(static_cast<std::size_t>(p.runs)));
+    out.a.runs = p.runs;
+    out.a.averages = model::averages;
+    return;
+  }
+  model::AverageSums a, b;
   if (plan.versus) {
     prepare(out.b, *plan.versus, plan);
     for (int i = 0; i < p.runs; ++i) {

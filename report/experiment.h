@@ -33,6 +33,8 @@ struct Plan {
   bool measured() const {
     return measures || measuring.tracestep > 0 || (precision && precision->on >= countcolumns);
   }
+  // Anything beyond the window program's own experiment.
+  bool planned() const { return measured() || versus || precision; }
 };
 
 // One set of figures' experiment. Its vectors keep their memory from one experiment to the

@@ -8,17 +8,26 @@ import subprocess
 import numpy as np
 import pytest
 
+# The module takes the user's language from these as it is imported, as linesim-batch does as
+# it starts: the tests run in the catalogue's first language (English) unless one sets them
+# (test_language.py).
+LOCALE = ("LANGUAGE", "LC_ALL", "LC_MESSAGES", "LC_CTYPE", "LANG")
+for name in LOCALE:
+    os.environ.pop(name, None)
+
 BATCH = os.environ.get("LINESIM_BATCH", "build/linesim-batch")
 SOURCE = os.environ.get("LINESIM_SOURCE_DIR", os.path.join(os.path.dirname(__file__), "..", ".."))
 
 
-def runbatch(*args):
-    """linesim-batch with these arguments: its status, standard output and standard error."""
-    return subprocess.run([BATCH, *args], capture_output=True, text=True, timeout=600)
+def runbatch(*args, env=None):
+    """linesim-batch with these arguments (and the environment's variables given): its status,
+    standard output and standard error."""
+    return subprocess.run([BATCH, *args], capture_output=True, text=True, timeout=600,
+                          env=None if env is None else {**os.environ, **env})
 
 
 def batchjson(*args):
-    done = runbatch(*args, "--format", "json")
+    done = runbatch("--format", "json", *args)  # before a --versus and B's figures
     assert done.returncode == 0, done.stderr
     return json.loads(done.stdout)
 

@@ -1,7 +1,9 @@
 """The module's calls: their results, the forms their arguments take, and what they refuse."""
 
+import functools
 import pydoc
 import sys
+import warnings
 import threading
 import time
 
@@ -36,6 +38,39 @@ REFUSED = {
     "too many threads": ("sweep", {"seeds": 1, "threads": 1025}, ["--seeds", "1", "--jobs", "1025"]),
     "no experiments of each seed": ("sweep", {"seeds": 1, "experiments": 0},
                                     ["--seeds", "1", "--experiments", "0"]),
+    "negative warm-up": ("experiment", {"warmup": -1}, ["--measures", "--warmup", "-1"]),
+    "warm-up as long as the run": ("experiment", {"warmup": 6000},
+                                   ["--measures", "--warmup", "6000"]),
+    "warm-up of a sweep past its runs": ("sweep", {"seeds": 1, "minutes": 50, "warmup": 50},
+                                         ["--seeds", "1", "--minutes", "50", "--measures",
+                                          "--warmup", "50"]),
+    "trace of 0": ("experiment", {"trace": 0}, ["--trace", "0"]),
+    "trace longer than the run": ("experiment", {"minutes": 600, "trace": 601},
+                                  ["--minutes", "600", "--trace", "601"]),
+    "trace too large to hold": ("experiment", {"runs": 1000, "trace": 1},
+                                ["--runs", "1000", "--trace", "1"]),
+    "trace run without a trace": ("experiment", {"trace_run": 2}, ["--trace-run", "2"]),
+    "trace run past the runs": ("experiments", {"trace": 60, "trace_run": 101},
+                                ["--trace", "60", "--trace-run", "101"]),
+    "precision without a name": ("experiment", {"precision": 2}, ["--precision", "2"]),
+    "a name without a precision": ("experiment", {"on": "machine 4 queue"},
+                                   ["--on", "machine 4 queue"]),
+    "precision of 0": ("experiment", {"precision": 0, "on": "machine 4 queue"},
+                       ["--precision", "0", "--on", "machine 4 queue"]),
+    "precision not a number": ("experiment", {"precision": "nan%", "on": "machine 4 queue"},
+                               ["--precision", "nan%", "--on", "machine 4 queue"]),
+    "precision on no such name": ("experiment", {"precision": 2, "on": "machine 5 queue"},
+                                  ["--precision", "2", "--on", "machine 5 queue"]),
+    "precision with under ten runs": ("experiment", {"runs": 9, "precision": 2,
+                                                     "on": "machine 4 queue"},
+                                      ["--runs", "9", "--precision", "2", "--on",
+                                       "machine 4 queue"]),
+    "B changing nothing": ("compare", {"versus": {}}, ["--versus"]),
+    "B with other runs": ("compare", {"versus": {"runs": 50}}, ["--versus", "--runs", "50"]),
+    "B's time under a minute": ("compare", {"versus": {"machine4": (0, 8)}},
+                                ["--versus", "--machine4", "0,8"]),
+    "B's figure of no machine": ("compare", {"versus": {"machine5": 3}},
+                                 ["--versus", "--machine5", "3"]),
 }
 
 
@@ -142,22 +177,29 @@ def test_to_frame_without_pandas_says_what_it_needs(monkeypatch):
 
 def test_help_describes_every_call_and_value():
     text = pydoc.render_doc(linesim, renderer=pydoc.plaintext)
-    for call in (linesim.experiment, linesim.experiments, linesim.sweep):
+    for call in (linesim.experiment, linesim.experiments, linesim.compare, linesim.sweep):
         assert call.__doc__ and call.__name__ + "(" in text
-    for cls in (linesim.Experiment, linesim.Sweep):
+    for cls in (linesim.Experiment, linesim.Comparison, linesim.Sweep, linesim.Measures,
+                linesim.SweepMeasures, linesim.Trace, linesim.Difference):
+        assert cls.__doc__, f"{cls.__name__} has no docstring"
         for name, value in vars(cls).items():
-            if isinstance(value, property) or name == "to_frame":
+            if name.startswith("_"):
+                continue  # the package's own, not shown
+            if isinstance(value, (property, functools.cached_property)) or name == "to_frame":
                 assert value.__doc__, f"{cls.__name__}.{name} has no docstring"
                 assert value.__doc__.strip().splitlines()[0] in text
+    for kind in (linesim.Figure, linesim.Change, linesim.Precision, linesim.PrecisionWarning):
+        assert kind.__doc__.split()[0] in text
     assert "linesim-batch" in linesim.__doc__ and "KeyboardInterrupt" in linesim.__doc__
 
 
-def test_a_sweep_lets_other_python_threads_run():
+@pytest.mark.parametrize("measures", [False, True], ids=["counts", "measures"])
+def test_a_sweep_lets_other_python_threads_run(measures):
     done = threading.Event()
     result = {}
 
     def sweep():
-        result["sweep"] = linesim.sweep(range(3000), threads=2)
+        result["sweep"] = linesim.sweep(range(3000), threads=2, measures=measures)
         done.set()
 
     worker = threading.Thread(target=sweep)
@@ -187,3 +229,153 @@ def test_python_threads_each_run_their_own_experiments():
     for s in seeds:
         for a, b in zip(alone[s], together[s]):
             assert np.array_equal(a.runs, b.runs)
+
+
+def test_the_measures_are_a_mapping_of_figures_over_the_runs():
+    e = linesim.experiment(seed=777, runs=40, minutes=900)
+    m = e.measures
+    assert list(m) == list(linesim.MEASURES) and len(m) == 23
+    assert m.byrun.shape == (40, 23) and m.mean.shape == m.runs.shape == (23,)
+    # Each figure is over the runs that have a value: a time needs a part that left.
+    have = ~np.isnan(m.byrun)
+    assert m.runs.tolist() == have.sum(axis=0).tolist()
+    for k, name in enumerate(linesim.MEASURES):
+        values = m.byrun[have[:, k], k]
+        assert m[name] == linesim.Figure(m.mean[k], m.deviation[k], m.halfwidth[k], m.runs[k])
+        assert np.isclose(m.mean[k], values.mean(), rtol=1e-13, atol=0)
+        assert np.isclose(m.deviation[k], values.std(ddof=1), rtol=1e-9, atol=1e-15)
+    # Machine 4 worked in every minute but those before its first part: 40 runs of 900.
+    busy = m.byrun[:, linesim.MEASURES.index("machine 4 utilisation")]
+    assert ((busy > 0.9) & (busy < 1)).all()
+    assert m["machine 4 left"].mean == e.averages[linesim.NAMES.index("finished by 4")]
+    assert m.bottleneck in (1, 2, 3, 4) and m.verdict.startswith(f"machine {m.bottleneck}: busy")
+    with pytest.raises(KeyError):
+        m["machine 4 queue"]  # an average, not a measure
+    for array in (m.mean, m.deviation, m.halfwidth, m.runs, m.byrun):
+        with pytest.raises(ValueError):
+            array[0] = 0
+    assert e.measures is m
+
+
+def test_measures_asked_of_a_plain_experiment_are_those_it_would_have_measured():
+    for k, (plain, measured) in enumerate(zip(linesim.experiments(31, 3, runs=30),
+                                              linesim.experiments(31, 3, runs=30, trace=6000))):
+        assert np.array_equal(plain.runs, measured.runs)
+        assert np.array_equal(plain.measures.byrun, measured.measures.byrun, equal_nan=True), k
+        assert plain.measures.verdict == measured.measures.verdict
+
+
+def test_the_trace_ends_with_the_runs_end_counts():
+    e = linesim.experiment(seed=12345, trace=60, trace_run=5)
+    t = e.trace
+    assert t.minutes.tolist() == list(range(60, 6001, 60)) and t.run == 5
+    assert np.array_equal(t.hours, np.arange(1, 101))
+    assert t.mean.shape == t.low.shape == t.high.shape == t.path.shape == (100, 4)
+    # The number at a machine in the last minute is the count the run ends with.
+    assert np.array_equal(t.mean[-1], e.averages[:4])
+    assert np.array_equal(t.path[-1], e.runs[4, 1:5])
+    # The band between the nearest ranks, as NumPy's percentiles interpolate (in twentieths).
+    assert np.allclose(t.low[-1], np.percentile(e.runs[:, 1:5], 5, axis=0), rtol=0, atol=1e-12)
+    assert np.allclose(t.high[-1], np.percentile(e.runs[:, 1:5], 95, axis=0), rtol=0, atol=1e-12)
+    assert (t.low <= t.high).all() and (t.low >= 0).all()
+    assert linesim.experiment(seed=12345).trace is None
+
+
+def test_b_with_the_figures_of_a_differs_by_nothing():
+    c = linesim.compare(seed=4, runs=30, versus={"machine1": 60})
+    assert np.array_equal(c.a.runs, c.b.runs)
+    assert np.array_equal(c.a.measures.byrun, c.b.measures.byrun, equal_nan=True)
+    assert (c.difference.mean == 0).all() and (c.difference.halfwidth == 0).all()
+    # 0 / 0 where the runs do not differ at all.
+    constant = c.difference.unpaired == 0
+    assert np.isnan(c.difference.ratio[constant]).all()
+    assert (c.difference.ratio[~constant] == 0).all()
+    assert np.array_equal(c.a.runs, linesim.experiment(4, runs=30).runs)
+
+
+def test_a_faster_machine_4_shortens_its_queue_and_leaves_the_rest():
+    c = linesim.compare(seed=12345, versus={"machine4": (50, 8)})
+    d = c.difference
+    assert c.b.figures["machine4"] == (50, 8) and c.a.figures["machine4"] == (60, 8)
+    # Machines 1 to 3 draw the same numbers in both.
+    for name in ("machine 1 queue", "machine 2 queue", "machine 3 queue", "finished by 3"):
+        assert d[name].mean == 0 and d[name].halfwidth == 0
+    queue = d["machine 4 queue"]
+    assert queue.mean == pytest.approx(c.b.averages[3] - c.a.averages[3], rel=1e-12)
+    assert queue.mean < -15
+    assert queue.halfwidth < 0.1 * queue.unpaired
+    # The half-widths to the ten digits that are right, the ratio exact.
+    assert queue.ratio == pytest.approx(queue.halfwidth / queue.unpaired, rel=1e-9)
+    assert d["machine 4 time"].mean < 0 and d["throughput"].mean > 0
+
+
+def test_precision_stops_at_the_first_run_count_where_the_target_holds():
+    e = linesim.experiment(seed=12345, precision=2, on="machine 4 queue")
+    p = e.precision
+    assert (p.on, p.target, p.relative, p.reached) == ("machine 4 queue", 2, False, True)
+    # The result is the plain experiment of that many runs; none fewer from the tenth held.
+    assert np.array_equal(e.runs, linesim.experiment(12345, runs=p.runs).runs)
+    assert p.halfwidth == e.halfwidth[3] <= 2
+    for runs in range(10, p.runs):
+        assert linesim.experiment(12345, runs=runs).halfwidth[3] > 2, runs
+    # 2.2 % of the mean: about 2.02 parts, held at a run count of its own.
+    r = linesim.experiment(seed=12345, precision="2.2%", on="machine 4 queue")
+    assert r.precision.relative and r.precision.target == 2.2 and r.precision.reached
+    assert r.precision.halfwidth <= 0.022 * r.averages[3]
+    fewer = linesim.experiment(12345, runs=r.precision.runs - 1)
+    assert fewer.halfwidth[3] > 0.022 * fewer.averages[3]
+
+
+def test_precision_at_the_limit_warns_as_the_batch_program_does():
+    with warnings.catch_warnings(record=True) as warned:
+        warnings.simplefilter("always")
+        e = linesim.experiment(seed=12345, runs=60, precision=1.5, on="machine 4 queue")
+    assert not e.precision.reached and e.precision.runs == len(e.runs) == 60
+    done = runbatch("--seed", "12345", "--runs", "60", "--precision", "1.5", "--on", "machine 4 queue")
+    assert [str(w.message) + "\n" for w in warned] == [done.stderr]
+    assert warned[0].category is linesim.PrecisionWarning and warned[0].filename == __file__
+    with warnings.catch_warnings():
+        warnings.simplefilter("error")
+        linesim.experiment(seed=12345, precision=2, on="machine 4 queue")  # reached: no warning
+
+
+def test_the_new_results_as_pandas_frames():
+    pytest.importorskip("pandas")
+    e = linesim.experiment(seed=12345, runs=20, trace=600, trace_run=3)
+    m = e.measures.to_frame()
+    assert list(m.index) == list(linesim.MEASURES)
+    assert list(m.columns) == ["mean", "deviation", "halfwidth", "runs"]
+    assert np.array_equal(m["mean"].to_numpy(), e.measures.mean, equal_nan=True)
+    byrun = e.measures.to_frame(runs=True)
+    assert byrun.shape == (20, 23) and byrun.index[0] == 1
+    # The trace's frame is the batch program's CSV of it, the minute as the index.
+    t = e.trace.to_frame()
+    csv = runbatch("--seed", "12345", "--runs", "20", "--trace", "600", "--trace-run", "3",
+                   "--format", "csv").stdout.split("\n")  # CR LF, read as text
+    assert ["minute", *t.columns] == csv[0].split(",")[2:]
+    assert [[str(e.seed), "1", str(m), *map(str, row)] for m, row in zip(t.index, t.to_numpy())] \
+        == [[f if "." in f else f"{float(f)}" if n >= 3 else f for n, f in enumerate(line.split(","))]
+            for line in csv[1:-1]]
+    c = linesim.compare(seed=12345, runs=20, versus={"arrival": (21, 5)})
+    frame = c.to_frame()
+    assert list(frame.index) == [*linesim.NAMES, *linesim.MEASURES]
+    assert list(frame.columns) == ["A", "B", "B - A", "halfwidth", "unpaired", "ratio", "runs"]
+    assert np.array_equal(frame["B - A"].to_numpy(), c.difference.mean)
+    assert frame.loc["machine 4 queue", "A"] == c.a.averages[3]
+    assert frame.loc["throughput", "B"] == c.b.measures["throughput"].mean
+    s = linesim.sweep([5, 3], 2, runs=10, measures=True)
+    sf = s.measures.to_frame("halfwidth")
+    assert list(sf.columns) == ["seed", "experiment", "bottleneck", *linesim.MEASURES]
+    assert sf["seed"].tolist() == [5, 5, 3, 3] and sf["experiment"].tolist() == [1, 2, 1, 2]
+    assert np.array_equal(sf[list(linesim.MEASURES)].to_numpy(), s.measures.halfwidth,
+                          equal_nan=True)
+    with pytest.raises(ValueError):
+        s.measures.to_frame("verdict")
+    assert linesim.sweep([5], runs=10).measures is None
+
+
+def test_a_comparison_takes_bs_figures_by_name():
+    with pytest.raises(TypeError):
+        linesim.compare(seed=1, versus=["--machine4", "50,8"])
+    with pytest.raises(TypeError):
+        linesim.compare(seed=1)  # versus is needed

@@ -9,9 +9,10 @@ import sys
 from conftest import SOURCE, runbatch
 
 # What the module is built from: nothing of the graphics, the screens or the displays; of
-# the platform only the text programs' host.
+# the platform only the text programs' host and the user's language.
 FOLDERS = ["cmake", "messages", "assets/messages", "model", "report", "platform/posix", "batch", "python"]
-FILES = ["CMakeLists.txt", "platform/standardstreams.h", "platform/textprogram.h"]
+FILES = ["CMakeLists.txt", "platform/standardstreams.h", "platform/textprogram.h",
+         "platform/language.h", "platform/language.cpp"]
 
 
 def test_pip_installs_the_module_offline_into_a_venv(tmp_path):

@@ -17,14 +17,14 @@ import pytest
 CHILD = r"""
 import sys, time
 import linesim
-call, threads = sys.argv[1], int(sys.argv[2])
+call, threads, measures = sys.argv[1], int(sys.argv[2]), sys.argv[3] == "measures"
 start = time.perf_counter()
 linesim.experiment(1, runs=200, minutes=32767)
 runs = min(32767, max(200, int(200 * 0.5 / (time.perf_counter() - start))))
 figures = dict(runs=runs, minutes=32767)
 start = time.perf_counter()
 if call == "sweep":
-    linesim.sweep(range(threads), threads=threads, **figures)
+    linesim.sweep(range(threads), threads=threads, measures=measures, **figures)
     experiment = time.perf_counter() - start
 else:
     linesim.experiments(1, 2, **figures)
@@ -33,7 +33,7 @@ print("experiment", experiment, flush=True)
 print("started", flush=True)
 try:
     if call == "sweep":
-        linesim.sweep(range(65536), threads=threads, **figures)
+        linesim.sweep(range(65536), threads=threads, measures=measures, **figures)
     else:
         linesim.experiments(1, 1000, **figures)
 except KeyboardInterrupt:
@@ -42,10 +42,13 @@ except KeyboardInterrupt:
 """
 
 
-@pytest.mark.parametrize("call, threads", [("sweep", 2), ("sweep", 1), ("experiments", 1)],
-                         ids=["sweep on two threads", "sweep on one thread", "experiments of a seed"])
-def test_ctrl_c_stops_a_long_call_within_an_experiments_time(call, threads):
-    child = subprocess.Popen([sys.executable, "-c", CHILD, call, str(threads)],
+@pytest.mark.parametrize("call, threads, measures",
+                         [("sweep", 2, "counts"), ("sweep", 1, "counts"), ("sweep", 2, "measures"),
+                          ("experiments", 1, "counts")],
+                         ids=["sweep on two threads", "sweep on one thread",
+                              "sweep with measures", "experiments of a seed"])
+def test_ctrl_c_stops_a_long_call_within_an_experiments_time(call, threads, measures):
+    child = subprocess.Popen([sys.executable, "-c", CHILD, call, str(threads), measures],
                              stdout=subprocess.PIPE, text=True)
     try:
         experiment = float(child.stdout.readline().split()[1])
