@@ -73,11 +73,6 @@ std::string measurelist(const std::array<Figure, model::measurecount>& figures,
   return jsonlist(figures, [field, as](const Figure& f) { return as(f.*field); });
 }
 
-// The mean of a measure in a table: four decimals.
-std::string tablevalue(double value) {
-  return fixed(value, 4);
-}
-
 }  // namespace
 
 MeasureFigures Document::measurefiguresfor(const Experiment& e, bool b) const {
@@ -163,7 +158,7 @@ std::string measurestable(const MeasureFigures& m, const model::Measuring& measu
   return "\nmeasures over minutes " + std::to_string(measuring.warmup + 1) + " to " +
          std::to_string(minutes) + "\n" +
          tableof(
-             {{"mean", cellsof(m.figures, [](const Figure& f) { return tablevalue(f.mean); }),
+             {{"mean", cellsof(m.figures, [](const Figure& f) { return tablemeasure(f.mean); }),
                true},
               {"deviation",
                cellsof(m.figures, [](const Figure& f) { return tablespread(f.deviation); }), true},
@@ -253,8 +248,8 @@ std::string Document::plantable(const Experiment& e) const {
     Column a{"A", {}, false}, b{"B", {}, false};
     for (std::size_t k = 0; k < d.size(); ++k) {
       const bool count = k < countcolumns;
-      a.cells.push_back(count ? exact(fa.mean[k]) : tablevalue(ma.figures[k - countcolumns].mean));
-      b.cells.push_back(count ? exact(fb.mean[k]) : tablevalue(mb.figures[k - countcolumns].mean));
+      a.cells.push_back(count ? exact(fa.mean[k]) : tablemeasure(ma.figures[k - countcolumns].mean));
+      b.cells.push_back(count ? exact(fb.mean[k]) : tablemeasure(mb.figures[k - countcolumns].mean));
     }
     text +=
         "\nversus B: " + changes(settings_.parameters, *plan.versus) +
@@ -262,7 +257,7 @@ std::string Document::plantable(const Experiment& e) const {
         tableof(
             {a,
              b,
-             {"B - A", cellsof(d, [](const Difference& x) { return fixed(x.mean, 4); }), true},
+             {"B - A", cellsof(d, [](const Difference& x) { return tablemeasure(x.mean); }), true},
              {"half-width",
               cellsof(d, [](const Difference& x) { return tablespread(x.halfwidth); }), true},
              {"unpaired", cellsof(d, [](const Difference& x) { return tablespread(x.unpaired); }),

@@ -30,14 +30,16 @@ Verdict verdictof(const MeasureFigures& m) {
   const Figure g = growth(busiest);
   // Without an interval (a single run) the mean alone decides.
   const double spread = std::isnan(g.halfwidth) ? 0.0 : g.halfwidth;
+  Verdict v{busiest + 1, fixeddecimal(percent(busiest), 0), 0, {}, {}};
   std::string queue = "its queue does not grow";
   if (g.mean - spread > 0 || g.mean + spread < 0) {
-    const std::string parts = about(std::fabs(g.mean));
-    queue = std::string(g.mean > 0 ? "its queue grows by about " : "its queue shrinks by about ") +
-            parts + (parts == "1" ? " part an hour" : " parts an hour");
+    v.trend = g.mean > 0 ? 1 : -1;
+    v.parts = about(std::fabs(g.mean));
+    queue = std::string(v.trend > 0 ? "its queue grows by about " : "its queue shrinks by about ") +
+            v.parts + (v.parts == "1" ? " part an hour" : " parts an hour");
   }
-  return {busiest + 1, "machine " + std::to_string(busiest + 1) + ": busy " +
-                           fixeddecimal(percent(busiest), 0) + " % of the time, " + queue};
+  v.text = "machine " + std::to_string(v.machine) + ": busy " + v.busy + " % of the time, " + queue;
+  return v;
 }
 
 }  // namespace report

@@ -10,8 +10,11 @@
 namespace report {
 
 struct Verdict {
-  int machine;  // 1 to 4
-  std::string text;
+  int machine;        // 1 to 4
+  std::string busy;   // its utilisation in whole percents, "99"
+  int trend;          // its queue grows (1), shrinks (-1) or neither (0)
+  std::string parts;  // by about so many parts an hour, "0.9" (with a trend)
+  std::string text;   // all of it in words
 };
 
 // The machine with the greatest utilisation as the words round it (whole percents), of those
