@@ -10,21 +10,30 @@
 
 #include "batch/options.h"
 #include "batch/sweep.h"
+#include "messages/messages.h"
+#include "platform/language.h"
 #include "platform/standardstreams.h"
 #include "platform/textprogram.h"
 
 namespace {
 
-constexpr const char* interruptedline = "linesim-batch: interrupted\n";
+// Made before any request to stop can come: the stop handler only copies it.
+std::string interruptedline;
 
 // "1234 of 65536 seeds, 812/s, 1:12 left", over itself on the terminal. Its width is kept
 // where a stop handler can read it, to clear the line before it ends the program.
 std::atomic<int> progresswidth = 0;
+
+// UTF-8's characters in text: its bytes but those that go on a character.
+std::size_t characters(const std::string& text) {
+  return static_cast<std::size_t>(
+      std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
 static_assert(std::atomic<int>::is_always_lock_free, "a stop handler reads it");
 
 class ProgressLine {
  public:
-  void show(long long done, long long total, const char* unit) {
+  void show(long long done, long long total, const std::string& unit) {
     if (done >= total) {
       clear();
       return;
@@ -33,12 +42,16 @@ class ProgressLine {
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
     const double rate = seconds > 0 ? done / seconds : 0;
     const long long left = rate > 0 ? static_cast<long long>((total - done) / rate) : 0;
-    char text[160];
-    const int n = std::snprintf(text, sizeof text, "\r%lld of %lld %s, %.0f/s, %lld:%02lld left ",
-                                done, total, unit, rate, left / 60, left % 60);
+    char rated[32], time[32];
+    std::snprintf(rated, sizeof rated, "%.0f", rate);
+    std::snprintf(time, sizeof time, "%lld:%02lld", left / 60, left % 60);
+    // Appended rather than "\r" + text: g++ 12's -Wrestrict misfires on that form under MinGW.
+    std::string line(1, '\r');
+    line += messages::progress(std::to_string(done), std::to_string(total), unit, rated, time);
+    line += ' ';
     // A shorter line than the last leaves the end of the last: it is covered with spaces.
-    std::string line(text);
-    const int width = n > 0 ? n - 1 : 0;
+    // The width is counted in characters, which is what the terminal shows of UTF-8.
+    const int width = static_cast<int>(characters(line)) - 1;
     if (width < progresswidth) line += std::string(static_cast<std::size_t>(progresswidth - width), ' ');
     progresswidth = std::max<int>(progresswidth, width);
     platform::writestandarderror(line);
@@ -73,13 +86,15 @@ void onstop() {
     for (int i = 0; i < width; ++i) text[n++] = ' ';
     text[n++] = '\r';
   }
-  for (const char* c = interruptedline; *c != '\0'; ++c) text[n++] = *c;
+  for (std::size_t i = 0; i < interruptedline.size() && n < sizeof text; ++i) text[n++] = interruptedline[i];
   platform::endatonce(text, n, 130);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  messages::setlanguage(platform::userlanguage());
+  interruptedline = messages::interrupted() + "\n";
   platform::preparestandardstreams();
   const batch::Parsed parsed = batch::parsecommandline(argc, argv, LINESIM_VERSION);
   if (!parsed.options) {
@@ -89,7 +104,7 @@ int main(int argc, char** argv) {
     }
     const char* error = nullptr;
     if (platform::writestandardoutput(parsed.out, &error) == platform::WriteResult::failed) {
-      platform::writestandarderror(std::string("linesim-batch: cannot write the output: ") + error + "\n");
+      platform::writestandarderror(messages::cannotwrite(error) + "\n");
       return 1;
     }
     return 0;
@@ -108,8 +123,9 @@ int main(int argc, char** argv) {
     result = platform::writestandardoutput(text, &error);
     return result == platform::WriteResult::written;
   };
-  const batch::Progress progress = [&](long long done, long long total, const char* unit) {
-    if (terminal) line.show(done, total, unit);
+  const std::string seeds = messages::progressseeds(), experiments = messages::progressexperiments();
+  const batch::Progress progress = [&](long long done, long long total, batch::Unit unit) {
+    if (terminal) line.show(done, total, unit == batch::Unit::seeds ? seeds : experiments);
   };
 
   // A warning comes on a line of its own, the progress line cleared first.
@@ -132,15 +148,14 @@ int main(int argc, char** argv) {
     case batch::Ending::writefailed:
       // A reader that went away is no error to tell anyone about.
       if (result == platform::WriteResult::closed) return 141;
-      platform::writestandarderror(std::string("linesim-batch: cannot write the output: ") + error + "\n");
+      platform::writestandarderror(messages::cannotwrite(error) + "\n");
       return 1;
     case batch::Ending::summarytoolarge:
-      platform::writestandarderror("linesim-batch: the summary of " +
-                                   std::to_string(batch::seedcount(options) * options.experiments) +
-                                   " experiments does not fit in memory; give fewer seeds or experiments\n");
+      platform::writestandarderror(
+          messages::summarytoolarge(std::to_string(batch::seedcount(options) * options.experiments)) + "\n");
       return 1;
     case batch::Ending::outofmemory:
-      platform::writestandarderror("linesim-batch: out of memory\n");
+      platform::writestandarderror(messages::outofmemory() + "\n");
       return 1;
   }
   return 1;

@@ -181,8 +181,8 @@ Ending runbatch(const Options& o, std::uint16_t clockseed, const Writer& write,
   auto lastreport = std::chrono::steady_clock::now();
   auto report = [&] {
     lastreport = std::chrono::steady_clock::now();
-    if (byseed) progress(head, total, "seeds");
-    else progress(experimentsdone, o.experiments, "experiments");
+    if (byseed) progress(head, total, Unit::seeds);
+    else progress(experimentsdone, o.experiments, Unit::experiments);
   };
   // What the writer takes out of the slots, moved, so that the slots are left empty and the
   // lock is not held for copying or freeing.

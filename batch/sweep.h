@@ -22,8 +22,10 @@ enum class Ending {
 
 // Where the text goes, piece by piece (whole rows); false when it could not be written.
 using Writer = std::function<bool(std::string_view text)>;
-// How far the work is: done of total, counted in `unit`; called now and then, and at the end.
-using Progress = std::function<void(long long done, long long total, const char* unit)>;
+// How far the work is: done of total, counted in seeds or in one seed's experiments; called
+// now and then, and at the end.
+enum class Unit { seeds, experiments };
+using Progress = std::function<void(long long done, long long total, Unit unit)>;
 
 // How far the workers may run ahead of the text going out: in seeds, and in bytes of text
 // waiting, one budget for all jobs together (the seed going out next is never held back).

@@ -200,7 +200,7 @@ void batchexperiments(benchmark::State& state, report::Format format, bool perru
           bytes += text.size();
           return true;
         },
-        stop, [](long long, long long, const char*) {});
+        stop, [](long long, long long, batch::Unit) {});
   }
   benchmark::DoNotOptimize(bytes);
   // The time per experiment, to set beside BM_runexperiment.

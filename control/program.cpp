@@ -6,6 +6,7 @@
 
 #include "control/experimentrecord.h"
 #include "control/keyboard.h"
+#include "messages/messages.h"
 #include "model/random.h"
 #include "model/seedtext.h"
 #include "platform/console.h"
@@ -33,7 +34,7 @@ bool isvga16argument(const char* arg) {
 
 std::string seederror(const char* text) {
   // The environment is read as UTF-8 (platform/environment.h): the value shows as typed.
-  return model::seederror(std::string("linesim: ") + seedvariable + "=", text, model::SeedText::utf8);
+  return messages::seedrefused("linesim", seedvariable, model::quotedvalue(text, model::SeedText::utf8)) + "\n";
 }
 
 int runprogram(int argc, const char* const* argv, const Operations& ops) {

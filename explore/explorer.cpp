@@ -9,7 +9,6 @@
 #include "report/document.h"
 #include "report/explorerecord.h"
 #include "report/format.h"
-#include "report/measures.h"
 #include "report/textparts.h"
 
 namespace explore {
@@ -74,10 +73,7 @@ std::string figures() {
          "\"},\"limits\":{\"shortest\":" + std::to_string(model::shortest) +
          ",\"longest\":" + std::to_string(model::longest) +
          ",\"minutes\":" + std::to_string(model::mostminutes) +
-         ",\"runs\":[2," + std::to_string(model::mostruns) + "],\"seed\":[0,65535]}" +
-         ",\"names\":" +
-         report::parts::jsonlist(report::columnnames, [](const char* n) { return jsonstring(n); }) +
-         "}";
+         ",\"runs\":[2," + std::to_string(model::mostruns) + "],\"seed\":[0,65535]}}";
 }
 
 int tracestepfor(int minutes) {

@@ -13,8 +13,7 @@
 namespace explore {
 
 // The figures' defaults, as the options give them, and their limits, as JSON for the panel's
-// controls, and the names of the numbers (the batch program's):
-// {"defaults":{"arrival":"20,5",...,"confidence":"0.95"},"limits":{...},"names":[30]}.
+// controls: {"defaults":{"arrival":"20,5",...,"confidence":"0.95"},"limits":{...}}.
 std::string figures();
 
 // What a download holds: the JSON document of everything the panel shows, or a CSV of the

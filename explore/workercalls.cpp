@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "explore/explorer.h"
+#include "messages/messages.h"
 
 namespace {
 
@@ -37,6 +38,11 @@ char* linesim_explorerequest() {
 
 std::size_t linesim_explorerequestsize() {
   return requestsize;
+}
+
+// The page's language (its tag, in the request buffer), for the batch program's refusals.
+void linesim_explorelanguage() {
+  if (const auto language = messages::languageoftag(request)) messages::setlanguage(*language);
 }
 
 const char* linesim_explorefigures() {

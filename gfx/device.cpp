@@ -10,6 +10,7 @@
 #include "gfx/fonts.h"
 #include "gfx/graphics.h"
 #include "gfx/startup.h"
+#include "messages/messages.h"
 #include "platform/display.h"
 #include "platform/framebuffer.h"
 #include "platform/process.h"
@@ -481,9 +482,8 @@ void initgraph(int* driver, int* mode, const char* path) {
     return;
   }
   const DriverMode& m = image.modes[static_cast<std::size_t>(*mode)];
-  const std::string title = "linesim - " + std::to_string(m.width) + " x " +
-                            std::to_string(m.height) + ", " + std::to_string(m.colours) +
-                            " colours";
+  const std::string title = messages::windowtitle(std::to_string(m.width), std::to_string(m.height),
+                                                 std::to_string(m.colours));
   if (!platform::opendisplay(title.c_str())) {
     seterror(grnotdetected);
     return;

@@ -86,9 +86,4 @@ std::string quotedvalue(std::string_view text, SeedText characters) {
   return value + "\"";
 }
 
-std::string seederror(std::string_view where, const char* text, SeedText characters) {
-  return std::string(where) + quotedvalue(text, characters) +
-         " is not a seed: give a whole number from 0 to 65535\n";
-}
-
 }  // namespace model

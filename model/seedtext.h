@@ -22,10 +22,4 @@ enum class SeedText { ascii, utf8 };
 // control characters, quotes, backslashes and what is not shown as it is go as \xNN.
 std::string quotedvalue(std::string_view text, SeedText characters = SeedText::ascii);
 
-// The one line for a value that parseseed refuses: `where` names what held it, as in
-// "linesim: LINESIM_SEED=", and the value follows in quotes, kept to one printable line:
-// control characters, quotes, backslashes and what is not shown as it is go as \xNN.
-std::string seederror(std::string_view where, const char* text,
-                      SeedText characters = SeedText::ascii);
-
 }  // namespace model

@@ -12,7 +12,7 @@ class Display {
  public:
   virtual ~Display() = default;
 
-  // Opens the window for the given title (code page 866 text). False when none can be had.
+  // Opens the window for the given title (UTF-8, ours: messages/). False when none can be had.
   virtual bool open(const char* title) = 0;
   virtual void close() = 0;
 

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "messages/messages.h"
 #include "platform/terminal.h"
 
 namespace platform {
@@ -37,24 +38,24 @@ SavedPicture savenewpicture(const std::filesystem::path& dir, const PictureWrite
         result.path = path;
         return result;
       case PictureWrite::failed:
-        result.error = utf8(path) + ": " + why;
+        result.error = messages::picturepathfailed(utf8(path), why);
         return result;
     }
   }
-  result.error = utf8(dir / "linesim-*.png") + ": all names are taken";
+  result.error = messages::picturenamestaken(utf8(dir / "linesim-*.png"));
   return result;
 }
 
 std::string picturetitle(const SavedPicture& saved) {
-  if (!saved.ok) return "linesim — the picture was not saved: " + saved.error;
+  if (!saved.ok) return messages::picturenotsaved(saved.error);
   const std::filesystem::path parent = saved.path.parent_path();
   const std::filesystem::path shown =
       parent.empty() || parent == "." ? saved.path.filename() : saved.path;
-  return "linesim — saved " + utf8(shown);
+  return messages::picturesaved(utf8(shown));
 }
 
 std::string reportpicture(const SavedPicture& saved) {
-  if (!saved.ok) terminalwriteerror("linesim: the screen picture was not saved: " + saved.error + "\n");
+  if (!saved.ok) terminalwriteerror(messages::picturenotsavedline(saved.error) + "\n");
   return picturetitle(saved);
 }
 

@@ -1,8 +1,15 @@
 #include "report/counts.h"
 
+#include "messages/messages.h"
 #include "report/decimal.h"
 
 namespace report {
+
+std::array<std::string, 7> countwords() {
+  return {messages::machine1queue(), messages::machine2queue(), messages::machine3queue(),
+          messages::machine4queue(), messages::assembled(),     messages::finishedby3(),
+          messages::finishedby4()};
+}
 
 std::string screen(float value) {
   return fixeddecimal(static_cast<double>(value), 1);

@@ -10,16 +10,16 @@
 
 namespace report {
 
-// The batch program's labels: the CSV's header, the JSON's names, the table's rows.
+// The batch program's names of them in the CSV's header and the JSON: what other programs
+// read, the same in every language.
 inline constexpr std::array<const char*, 7> countnames = {
     "machine 1 queue", "machine 2 queue", "machine 3 queue", "machine 4 queue",
     "assembled",       "finished by 3",   "finished by 4"};
 
-// What the results screen shows them as, in words (UTF-8): its text for screen readers and
-// the heads of the page's table.
-inline constexpr std::array<const char*, 7> spokennames = {
-    "станок 1, в очереди", "станок 2, в очереди", "станок 3, в очереди", "станок 4, в очереди",
-    "собрано изделий",     "обработано станком 3", "обработано станком 4"};
+// What they are in words, in the user's language (the catalogue's, messages/): the results
+// screen's text for screen readers, the heads of the page's table and the rows of the batch
+// program's table.
+std::array<std::string, 7> countwords();
 
 // "%.1f", as the results screen shows an average.
 std::string screen(float value);

@@ -34,8 +34,9 @@ std::string sideof(const Side& side, double confidence) {
           ",\"runs\":" +
           jsonlist(m.figures, [](const Figure& f) { return std::to_string(f.runs); }) + "}";
   text += ",\"verdict\":{\"machine\":" + std::to_string(v.machine) +
-          ",\"busy\":" + jsonstring(v.busy) + ",\"trend\":" + std::to_string(v.trend) +
-          ",\"parts\":" + jsonstring(v.parts) + ",\"text\":" + jsonstring(v.text) + "}";
+          ",\"percent\":" + jsonstring(v.percent) + ",\"queue\":" + std::to_string(v.queue) +
+          ",\"parts\":" + jsonstring(v.parts) +
+          ",\"text\":" + jsonstring(verdicttext(v, messages::Language::en)) + "}";
   text += ",\"trace\":{\"rows\":" +
           std::to_string(side.trace.rows()) + "}}";
   return text;

@@ -1,6 +1,7 @@
 // What the page's exploration panel shows of one experiment, as JSON: its numbers as text,
 // written as linesim-batch's table writes them (the page formats no number itself), the
-// verdict in its parts, for the page to say in its own words; and the queues over time as
+// verdict in its parts, for the page to say in its own words (and in English, as the JSON
+// document gives it); and the queues over time as
 // numbers to plot, apart from the text (written as text, they would cost more than the
 // experiment where printf does the shortest decimals). No I/O.
 #pragma once
@@ -17,7 +18,7 @@ namespace report {
 // B, when it compares):
 //   {"counts":{"mean":[7],"halfwidth":[7]},
 //    "measures":{"mean":[23],"halfwidth":[23],"runs":[23]},
-//    "verdict":{"machine":4,"busy":"99","trend":1,"parts":"0.9","text":"machine 4: ..."},
+//    "verdict":{"machine":4,"percent":"99","queue":1,"parts":"0.9","text":"machine 4: ..."},
 //    "trace":{"rows":100},
 //    "b":{the same four, of B},
 //    "difference":{"mean":[30],"halfwidth":[30],"unpaired":[30],"ratio":[30],"runs":[30]}}

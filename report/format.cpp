@@ -4,6 +4,7 @@
 #include <cmath>
 #include <new>
 
+#include "messages/messages.h"
 #include "report/decimal.h"
 #include "report/statistics.h"
 #include "report/textparts.h"
@@ -109,13 +110,13 @@ std::string Document::begin(const std::string& seeds) const {
   auto pair = [](float m, float h) { return exact(m) + "," + exact(h); };
   switch (settings_.format) {
     case Format::table:
-      return "linesim-batch " + settings_.version + ", seed " + seeds + ": " +
-             std::to_string(p.runs) + " runs of " + std::to_string(p.minutes) +
-             " minutes; arrival " + pair(p.arrivalmean, p.arrivalhalf) + ", machine1 " +
-             std::to_string(p.worktime1) + ", machine2 " + std::to_string(p.worktime2) +
-             ", machine3 " + pair(p.machine3mean, p.machine3half) + ", machine4 " +
-             pair(p.machine4mean, p.machine4half) + "; confidence " +
-             exact(settings_.confidence) + planhead() + "\n";
+      return messages::tablehead(settings_.version, seeds, std::to_string(p.runs),
+                                 std::to_string(p.minutes), pair(p.arrivalmean, p.arrivalhalf),
+                                 std::to_string(p.worktime1), std::to_string(p.worktime2),
+                                 pair(p.machine3mean, p.machine3half),
+                                 pair(p.machine4mean, p.machine4half), exact(settings_.confidence),
+                                 planhead()) +
+             "\n";
     case Format::csv: {
       if (settings_.plan.measuring.tracestep > 0) return plantraceheader();
       std::string text = "seed,experiment,row,interarrival";
@@ -149,20 +150,22 @@ std::string Document::experiment(const Experiment& e, bool first) const {
   switch (settings_.format) {
     case Format::table: {
       // With a target precision, the runs it took.
-      const std::string runs =
-          settings_.plan.precision ? ", " + std::to_string(e.runs.size()) + " runs" : "";
-      text = "\nseed " + seed + ", experiment " + number + runs + "\n" +
-             tableof({{"average", cellsof(figures.mean, asexact), false},
-                      {"screen", cellsof(window, asexact), false},
-                      {"shown", cellsof(window, screen), false},
-                      {"deviation", cellsof(figures.deviation, tablespread), true},
-                      {"half-width", cellsof(figures.halfwidth, tablespread), true}});
+      const std::string head = settings_.plan.precision
+                                   ? messages::tableexperimentruns(seed, number, std::to_string(e.runs.size()))
+                                   : messages::tableexperiment(seed, number);
+      text = "\n" + head + "\n" +
+             tableof({{messages::columnaverage(), cellsof(figures.mean, asexact), false},
+                      {messages::columnscreen(), cellsof(window, asexact), false},
+                      {messages::columnshown(), cellsof(window, screen), false},
+                      {messages::columndeviation(), cellsof(figures.deviation, tablespread), true},
+                      {messages::columnhalfwidth(), cellsof(figures.halfwidth, tablespread), true}});
       if (settings_.perrun) {
-        static const char* const heads[] = {"run",     "interarrival", "queue 1", "queue 2",
-                                            "queue 3", "queue 4",      "assembled", "by 3",
-                                            "by 4"};
+        const std::string heads[] = {
+            messages::runrun(),       messages::runinterarrival(),  messages::runqueue("1"),
+            messages::runqueue("2"),  messages::runqueue("3"),      messages::runqueue("4"),
+            messages::runassembled(), messages::runfinishedby("3"), messages::runfinishedby("4")};
         text += "\n";
-        for (const char* h : heads) text += padleft(h, h == heads[1] ? 13 : 10);
+        for (const std::string& h : heads) text += padleft(h, &h == &heads[1] ? 13 : 10);
         text += "\n";
         for (std::size_t i = 0; i < e.runs.size(); ++i) {
           text += padleft(std::to_string(i + 1), 10) +
@@ -231,38 +234,42 @@ std::string Document::end(const Summary* summary, bool complete,
     for (std::size_t k = 0; k < 7; ++k)
       halfwidth[k] =
           f.deviation[k] * intervalfactor(static_cast<int>(experiments), settings_.confidence);
+    // Each row's name in the CSV and JSON, the same in every language, and in the table.
     struct Line {
       const char* name;
+      std::string (*words)();
       const std::array<double, 7>* counts;
       const std::array<double, model::measurecount>* measures;
       bool spread;
     };
-    std::vector<Line> rows = {{"mean", &f.mean, &m.mean, false},
-                              {"deviation", &f.deviation, &m.deviation, true},
-                              {"least", &f.least, &m.least, false},
-                              {"quartile 1", &f.lower, &m.lower, false},
-                              {"median", &f.median, &m.median, false},
-                              {"quartile 3", &f.upper, &m.upper, false},
-                              {"greatest", &f.greatest, &m.greatest, false}};
-    if (with) rows.insert(rows.begin() + 2, {"half-width", &halfwidth, &m.halfwidth, true});
+    std::vector<Line> rows = {{"mean", messages::summarymean, &f.mean, &m.mean, false},
+                              {"deviation", messages::columndeviation, &f.deviation, &m.deviation, true},
+                              {"least", messages::summaryleast, &f.least, &m.least, false},
+                              {"quartile 1", messages::summarylower, &f.lower, &m.lower, false},
+                              {"median", messages::summarymedian, &f.median, &m.median, false},
+                              {"quartile 3", messages::summaryupper, &f.upper, &m.upper, false},
+                              {"greatest", messages::summarygreatest, &f.greatest, &m.greatest, false}};
+    if (with)
+      rows.insert(rows.begin() + 2,
+                  {"half-width", messages::columnhalfwidth, &halfwidth, &m.halfwidth, true});
     const std::string count = std::to_string(experiments);
     switch (settings_.format) {
       case Format::table: {
         auto value = [](double v) { return std::isnan(v) ? std::string("-") : exact(v); };
         std::vector<Column> columns;
         for (const Line& row : rows) {
-          Column c{row.name, row.spread ? cellsof(*row.counts, tablespread) : cellsof(*row.counts, value), true};
+          Column c{row.words(), row.spread ? cellsof(*row.counts, tablespread) : cellsof(*row.counts, value), true};
           if (with)
             for (double v : *row.measures) c.cells.push_back(row.spread ? tablespread(v) : fixed(v, 4));
           columns.push_back(std::move(c));
         }
         if (with) {
-          Column c{"experiments", std::vector<std::string>(7, count), true};
+          Column c{messages::columnexperiments(), std::vector<std::string>(7, count), true};
           for (int n : m.experiments) c.cells.push_back(std::to_string(n));
           columns.push_back(std::move(c));
         }
-        text = "\nsummary of " + count + " experiments\n" +
-               (with ? tableof(columns, columnnames, longnamewidth) : tableof(columns));
+        text = "\n" + messages::tablesummary(count) + "\n" +
+               (with ? tableof(columns, columnwords()) : tableof(columns));
         break;
       }
       case Format::csv:
@@ -301,7 +308,7 @@ std::string Document::end(const Summary* summary, bool complete,
   }
   switch (settings_.format) {
     case Format::table:
-      if (!complete) text += "\ninterrupted: the experiments above are whole, the rest did not run\n";
+      if (!complete) text += "\n" + messages::tableinterrupted() + "\n";
       break;
     case Format::csv:
       break;  // a reader knows a cut-short file by what it lacks (see the README)
@@ -326,7 +333,7 @@ Settings csvwithruns() {
 ExperimentRecords::ExperimentRecords(std::uint16_t seed) : csv_(csvwithruns()), seed_(seed) {}
 
 std::string ExperimentRecords::heads() {
-  return "{\"names\":" + jsonlist(spokennames, [](const std::string& t) { return jsonstring(t); }) + "}";
+  return "{\"names\":" + jsonlist(countwords(), [](const std::string& t) { return jsonstring(t); }) + "}";
 }
 
 const std::string& ExperimentRecords::add(const model::Averages& a,

@@ -6,6 +6,7 @@
 #include <new>
 #include <vector>
 
+#include "messages/messages.h"
 #include "report/format.h"
 #include "report/statistics.h"
 
@@ -19,6 +20,30 @@ std::optional<int> columnof(std::string_view name) {
 
 const char* columnname(int column) {
   return columnnames[column];
+}
+
+std::vector<std::string> measurewords() {
+  std::vector<std::string> words;
+  for (int k = 0; k < model::measurecount; ++k) {
+    // The machine or buffer a measure is of: its place in its group of four (the buffers are
+    // 3 and 4).
+    auto of = [k](int first, int offset = 1) { return std::to_string(k - first + offset); };
+    if (k < model::meanbuffer3) words.push_back(messages::measurequeue(of(0)));
+    else if (k < model::utilisation1) words.push_back(messages::measurebuffer(of(model::meanbuffer3, 3)));
+    else if (k < model::time1) words.push_back(messages::measureutilisation(of(model::utilisation1)));
+    else if (k < model::left1) words.push_back(messages::measuretime(of(model::time1)));
+    else if (k < model::growth1) words.push_back(messages::measureleft(of(model::left1)));
+    else if (k < model::throughput) words.push_back(messages::measuregrowth(of(model::growth1)));
+    else words.push_back(messages::measurethroughput());
+  }
+  return words;
+}
+
+std::vector<std::string> columnwords() {
+  const std::array<std::string, countcolumns> counts = countwords();
+  std::vector<std::string> words(counts.begin(), counts.end());
+  for (std::string& w : measurewords()) words.push_back(std::move(w));
+  return words;
 }
 
 // The t quantile costs more than the rest of an experiment's figures, and the same few run

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -52,6 +53,11 @@ inline constexpr std::array<const char*, columncount> columnnames = [] {
 }();
 std::optional<int> columnof(std::string_view name);
 const char* columnname(int column);
+
+// The measures in words, in the user's language, for the table; then the counts' and the
+// measures' together, as columnnames has them.
+std::vector<std::string> measurewords();
+std::vector<std::string> columnwords();
 
 // Over the runs that have a value (a time needs a part that left): mean, standard deviation
 // and half-width at `confidence`, NaN where the runs are too few; and how many runs.

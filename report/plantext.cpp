@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include "messages/messages.h"
 #include "report/format.h"
 #include "report/measures.h"
 #include "report/statistics.h"
@@ -32,13 +33,13 @@ std::span<const model::RunTallies> talliesof(const Side& side) {
 }
 
 // What each measure counts, for the table.
-const char* unitof(int measure) {
-  if (measure < model::utilisation1) return "parts";
-  if (measure < model::time1) return "share";
-  if (measure < model::left1) return "minutes";
-  if (measure < model::growth1) return "parts";
-  if (measure < model::throughput) return "parts an hour";
-  return "products an hour";
+std::string unitof(int measure) {
+  if (measure < model::utilisation1) return messages::unitparts();
+  if (measure < model::time1) return messages::unitshare();
+  if (measure < model::left1) return messages::unitminutes();
+  if (measure < model::growth1) return messages::unitparts();
+  if (measure < model::throughput) return messages::unitpartsanhour();
+  return messages::unitproductsanhour();
 }
 
 // B's figures as the options that changed them, in the head's words.
@@ -54,7 +55,7 @@ std::string changes(const model::Parameters& a, const model::Parameters& b) {
     add("machine3 " + pair(b.machine3mean, b.machine3half));
   if (a.machine4mean != b.machine4mean || a.machine4half != b.machine4half)
     add("machine4 " + pair(b.machine4mean, b.machine4half));
-  return text.empty() ? "the same figures" : text;
+  return text.empty() ? messages::samefigures() : text;
 }
 
 std::string jsonfigures(const model::Parameters& p) {
@@ -92,19 +93,19 @@ std::string Document::planhead() const {
   const Plan& plan = settings_.plan;
   std::string text;
   if (plan.measures)
-    text += plan.measuring.warmup > 0 ? "; measures after a warm-up of " +
-                                            std::to_string(plan.measuring.warmup) + " minutes"
-                                      : "; measures";
+    text += plan.measuring.warmup > 0 ? messages::planwarmup(std::to_string(plan.measuring.warmup))
+                                      : messages::planmeasures();
   if (plan.measuring.tracestep > 0)
-    text += "; trace every " + std::to_string(plan.measuring.tracestep) + " minutes" +
-            (plan.tracerun > 0 ? " with run " + std::to_string(plan.tracerun) : "");
-  if (plan.versus) text += "; versus " + changes(settings_.parameters, *plan.versus);
+    text += messages::plantrace(std::to_string(plan.measuring.tracestep),
+                                plan.tracerun > 0 ? messages::planwithrun(std::to_string(plan.tracerun))
+                                                  : std::string());
+  if (plan.versus) text += messages::planversus(changes(settings_.parameters, *plan.versus));
+  // The name as the user gave it to --on.
   if (plan.precision)
-    text += "; runs until the half-width of " + std::string(columnname(plan.precision->on)) +
-            " is at most " + exact(plan.precision->target) +
-            (plan.precision->relative ? " % of its mean" : "") + " (" +
-            std::to_string(firstprecisioncheck) + " to " +
-            std::to_string(settings_.parameters.runs) + ")";
+    text += messages::planprecision(columnname(plan.precision->on), exact(plan.precision->target),
+                                    plan.precision->relative ? messages::planrelative() : std::string(),
+                                    std::to_string(firstprecisioncheck),
+                                    std::to_string(settings_.parameters.runs));
   return text;
 }
 
@@ -154,30 +155,37 @@ namespace {
 std::string measurestable(const MeasureFigures& m, const model::Measuring& measuring, int minutes) {
   std::vector<std::string> units;
   // Left-aligned after the figures: the gap before it in the cells.
-  for (int k = 0; k < model::measurecount; ++k) units.push_back(std::string("  ") + unitof(k));
-  return "\nmeasures over minutes " + std::to_string(measuring.warmup + 1) + " to " +
-         std::to_string(minutes) + "\n" +
+  for (int k = 0; k < model::measurecount; ++k) units.push_back("  " + unitof(k));
+  return "\n" + messages::measurestitle(std::to_string(measuring.warmup + 1), std::to_string(minutes)) +
+         "\n" +
          tableof(
-             {{"mean", cellsof(m.figures, [](const Figure& f) { return tablemeasure(f.mean); }),
-               true},
-              {"deviation",
+             {{messages::summarymean(),
+               cellsof(m.figures, [](const Figure& f) { return tablemeasure(f.mean); }), true},
+              {messages::columndeviation(),
                cellsof(m.figures, [](const Figure& f) { return tablespread(f.deviation); }), true},
-              {"half-width",
+              {messages::columnhalfwidth(),
                cellsof(m.figures, [](const Figure& f) { return tablespread(f.halfwidth); }), true},
-              {"runs", cellsof(m.figures, [](const Figure& f) { return std::to_string(f.runs); }),
-               true},
-              {"  unit", units, false}},
-             measurenames, longnamewidth);
+              {messages::columnruns(),
+               cellsof(m.figures, [](const Figure& f) { return std::to_string(f.runs); }), true},
+              {"  " + messages::columnunit(), units, false}},
+             measurewords());
 }
 
 // Each run's measures, a line a run.
 std::string measuresperrun(const Side& side) {
-  static const char* const heads[] = {"mean 1", "mean 2", "mean 3", "mean 4", "buf 3",   "buf 4",
-                                      "busy 1", "busy 2", "busy 3", "busy 4", "time 1",  "time 2",
-                                      "time 3", "time 4", "left 1", "left 2", "left 3",  "left 4",
-                                      "grow 1", "grow 2", "grow 3", "grow 4", "per hour"};
-  std::string text = "\n" + padleft("run", 10);
-  for (const char* h : heads) text += padleft(h, 10);
+  using Head = std::string (*)(std::string_view);
+  const Head groups[] = {messages::runmeanqueue, messages::runbusy, messages::runtimeat,
+                         messages::runleft, messages::rungrowth};
+  std::vector<std::string> heads;
+  for (const Head group : groups) {
+    for (int i = 1; i <= 4; ++i) heads.push_back(group(std::to_string(i)));
+    // The buffers' two after the machines' queues.
+    if (group == groups[0])
+      for (int i = 3; i <= 4; ++i) heads.push_back(messages::runbuffer(std::to_string(i)));
+  }
+  heads.push_back(messages::runperhour());
+  std::string text = "\n" + padleft(messages::runrun(), 10);
+  for (const std::string& h : heads) text += padleft(h, 10);
   text += "\n";
   const auto values = measuresofruns(side);
   for (std::size_t i = 0; i < values.size(); ++i) {
@@ -192,18 +200,19 @@ std::string measuresperrun(const Side& side) {
 }
 
 // The queues over time of a side, a line every step minutes.
-std::string tracetable(const Side& side, int step, int run, const std::string& whose) {
+std::string tracetable(const Side& side, int step, int run, bool b) {
   const auto rows = tracerowsof(side.trace, step, run);
   const std::size_t width = run > 0 ? 35 : 27;
-  std::string text = "\n" + whose + "queues every " + std::to_string(step) +
-                     " minutes: the mean over the runs, and the 5th and 95th percentiles" +
-                     (run > 0 ? ", and run " + std::to_string(run) : "") + "\n" +
-                     std::string(8, ' ');
-  for (int i = 1; i <= 4; ++i) text += padleft("machine " + std::to_string(i), width);
-  text += "\n" + padleft("minute", 8);
+  const std::string withrun = run > 0 ? messages::tracewithrun(std::to_string(run)) : std::string();
+  std::string text = "\n" +
+                     (b ? messages::tracetitleb(std::to_string(step), withrun)
+                        : messages::tracetitle(std::to_string(step), withrun)) +
+                     "\n" + std::string(8, ' ');
+  for (int i = 1; i <= 4; ++i) text += padleft(messages::tracemachine(std::to_string(i)), width);
+  text += "\n" + padleft(messages::traceminute(), 8);
   for (int i = 1; i <= 4; ++i) {
-    text += padleft("mean", 10) + padleft("5%", 9) + padleft("95%", 8);
-    if (run > 0) text += padleft("run " + std::to_string(run), 8);
+    text += padleft(messages::tracemean(), 10) + padleft("5%", 9) + padleft("95%", 8);
+    if (run > 0) text += padleft(messages::tracerun(std::to_string(run)), 8);
   }
   text += "\n";
   for (const TraceRow& r : rows) {
@@ -225,15 +234,17 @@ std::string Document::plantable(const Experiment& e) const {
   std::string text;
   if (plan.precision) {
     const Figure f = precisionfigure(*plan.precision, *e.side, settings_.confidence);
-    text += "\nthe half-width of " + std::string(columnname(plan.precision->on)) + " is " +
-            tablespread(f.halfwidth) + " after " + std::to_string(e.side->runs) + " runs" +
-            (e.reached ? "" : ", the limit") + "\n";
+    text += "\n" +
+            messages::precisiontitle(columnname(plan.precision->on), tablespread(f.halfwidth),
+                                     std::to_string(e.side->runs),
+                                     e.reached ? std::string() : messages::precisionlimit()) +
+            "\n";
   }
   if (plan.measures) {
     const MeasureFigures m = measurefiguresfor(e, false);
     text += measurestable(m, plan.measuring, settings_.parameters.minutes);
     if (settings_.perrun) text += measuresperrun(*e.side);
-    text += "\nverdict: " + verdictof(m).text + "\n";
+    text += "\n" + messages::verdictline(verdicttext(verdictof(m))) + "\n";
   }
   if (plan.versus) {
     // A and B as the counts' table gives their means, the measures' to four decimals.
@@ -251,24 +262,26 @@ std::string Document::plantable(const Experiment& e) const {
       a.cells.push_back(count ? exact(fa.mean[k]) : tablemeasure(ma.figures[k - countcolumns].mean));
       b.cells.push_back(count ? exact(fb.mean[k]) : tablemeasure(mb.figures[k - countcolumns].mean));
     }
+    std::vector<std::string> names = columnwords();
+    names.resize(d.size());
     text +=
-        "\nversus B: " + changes(settings_.parameters, *plan.versus) +
-        ", on the same random numbers\n" +
+        "\n" + messages::versustitle(changes(settings_.parameters, *plan.versus)) + "\n" +
         tableof(
             {a,
              b,
              {"B - A", cellsof(d, [](const Difference& x) { return tablemeasure(x.mean); }), true},
-             {"half-width",
+             {messages::columnhalfwidth(),
               cellsof(d, [](const Difference& x) { return tablespread(x.halfwidth); }), true},
-             {"unpaired", cellsof(d, [](const Difference& x) { return tablespread(x.unpaired); }),
-              true},
-             {"ratio", cellsof(d, [](const Difference& x) { return fixed(x.ratio, 3); }), true}},
-            std::span<const char* const>(columnnames).first(d.size()), longnamewidth);
-    if (plan.measures) text += "\nverdict for B: " + verdictof(mb).text + "\n";
+             {messages::columnunpaired(),
+              cellsof(d, [](const Difference& x) { return tablespread(x.unpaired); }), true},
+             {messages::columnratio(), cellsof(d, [](const Difference& x) { return fixed(x.ratio, 3); }),
+              true}},
+            names);
+    if (plan.measures) text += "\n" + messages::verdictforb(verdicttext(verdictof(mb))) + "\n";
   }
   if (plan.measuring.tracestep > 0) {
-    text += tracetable(*e.side, plan.measuring.tracestep, plan.tracerun, "");
-    if (plan.versus) text += tracetable(*e.b, plan.measuring.tracestep, plan.tracerun, "B's ");
+    text += tracetable(*e.side, plan.measuring.tracestep, plan.tracerun, false);
+    if (plan.versus) text += tracetable(*e.b, plan.measuring.tracestep, plan.tracerun, true);
   }
   return text;
 }
@@ -377,7 +390,8 @@ std::string Document::planjson(const Experiment& e) const {
         ",\"deviation\":" + measurelist(m.figures, &Figure::deviation, jsonspread) +
         ",\"halfwidth\":" + measurelist(m.figures, &Figure::halfwidth, jsonspread) +
         ",\"runs\":" + jsonlist(m.figures, [](const Figure& f) { return std::to_string(f.runs); }) +
-        "},\"verdict\":" + jsonstring(v.text) + ",\"bottleneck\":" + std::to_string(v.machine);
+        "},\"verdict\":" + jsonstring(verdicttext(v, messages::Language::en)) +
+        ",\"bottleneck\":" + std::to_string(v.machine);
   }
   if (plan.measuring.tracestep > 0) {
     const auto rows = tracerowsof(e.side->trace, plan.measuring.tracestep, plan.tracerun);
@@ -426,10 +440,10 @@ std::string Document::warning(const Experiment& e) const {
   const Plan& plan = settings_.plan;
   if (!plan.precision || e.reached || e.side == nullptr) return {};
   const Figure f = precisionfigure(*plan.precision, *e.side, settings_.confidence);
-  return "linesim-batch: seed " + std::to_string(e.seed) + ", experiment " +
-         std::to_string(e.number) + ": after " + std::to_string(e.side->runs) +
-         " runs, the limit, the half-width of " + columnname(plan.precision->on) + " is " +
-         tablespread(f.halfwidth) + ", not yet within the target\n";
+  return messages::precisionwarning(std::to_string(e.seed), std::to_string(e.number),
+                                    std::to_string(e.side->runs), columnname(plan.precision->on),
+                                    tablespread(f.halfwidth)) +
+         "\n";
 }
 
 }  // namespace report

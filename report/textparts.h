@@ -14,8 +14,6 @@
 namespace report::parts {
 
 inline constexpr const char* csvend = "\r\n";  // RFC 4180 ends records with CR LF
-inline constexpr std::size_t namewidth = 17;
-inline constexpr std::size_t longnamewidth = 23;  // the measures' names are longer
 
 // A number as each format writes it: JSON has no NaN, a CSV field is left empty.
 inline std::string jsonnumber(double value) {
@@ -30,11 +28,19 @@ inline std::string jsonspread(double value) {
 inline std::string csvspread(double value) {
   return std::isnan(value) ? "" : spread(value);
 }
+// The characters of UTF-8 text, as a terminal shows them: its bytes but those that go on a
+// character. A table's words may be Russian.
+inline std::size_t widthof(const std::string& s) {
+  return static_cast<std::size_t>(std::count_if(
+      s.begin(), s.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
 inline std::string padleft(const std::string& s, std::size_t width) {
-  return s.size() >= width ? s : std::string(width - s.size(), ' ') + s;
+  const std::size_t w = widthof(s);
+  return w >= width ? s : std::string(width - w, ' ') + s;
 }
 inline std::string padright(const std::string& s, std::size_t width) {
-  return s.size() >= width ? s : s + std::string(width - s.size(), ' ');
+  const std::size_t w = widthof(s);
+  return w >= width ? s : s + std::string(width - w, ' ');
 }
 
 // A table's column: its head and a cell for each line, as wide as the widest of them and two
@@ -44,8 +50,8 @@ struct Column {
   std::vector<std::string> cells;
   bool right;  // aligned to the right, as figures of different sizes are
   std::size_t width() const {
-    std::size_t w = head.size();
-    for (const std::string& c : cells) w = std::max(w, c.size());
+    std::size_t w = widthof(head);
+    for (const std::string& c : cells) w = std::max(w, widthof(c));
     return w + 2;
   }
 };
@@ -57,12 +63,13 @@ std::vector<std::string> cellsof(const Values& values, As as) {
   return cells;
 }
 
-// The head line and a line for each name (the seven counts unless told); the columns on the
-// left are filled to the width of their widest cell, so that every line of the table ends
-// under the last head.
-inline std::string tableof(const std::vector<Column>& columns,
-                           std::span<const char* const> names = countnames,
-                           std::size_t width = namewidth) {
+// The head line and a line for each name, in words: the table is for people, in the user's
+// language (the seven counts unless told). The names take the width of the longest and two
+// spaces; the columns on the left are filled to the width of their widest cell, so that every
+// line of the table ends under the last head.
+inline std::string tableof(const std::vector<Column>& columns, std::span<const std::string> names) {
+  std::size_t width = 0;
+  for (const std::string& name : names) width = std::max(width, widthof(name) + 2);
   std::vector<std::size_t> widths;
   for (const Column& c : columns) widths.push_back(c.width());
   // A cell as its column aligns it; the last column's not filled out to the line's end.
@@ -79,6 +86,9 @@ inline std::string tableof(const std::vector<Column>& columns,
     text += "\n";
   }
   return text;
+}
+inline std::string tableof(const std::vector<Column>& columns) {
+  return tableof(columns, countwords());
 }
 
 // "[a,b,...]" of the values, each as `as` writes it.

@@ -30,16 +30,27 @@ Verdict verdictof(const MeasureFigures& m) {
   const Figure g = growth(busiest);
   // Without an interval (a single run) the mean alone decides.
   const double spread = std::isnan(g.halfwidth) ? 0.0 : g.halfwidth;
-  Verdict v{busiest + 1, fixeddecimal(percent(busiest), 0), 0, {}, {}};
-  std::string queue = "its queue does not grow";
+  Verdict v{busiest + 1, fixeddecimal(percent(busiest), 0), 0, {}};
   if (g.mean - spread > 0 || g.mean + spread < 0) {
-    v.trend = g.mean > 0 ? 1 : -1;
+    v.queue = g.mean > 0 ? 1 : -1;
     v.parts = about(std::fabs(g.mean));
-    queue = std::string(v.trend > 0 ? "its queue grows by about " : "its queue shrinks by about ") +
-            v.parts + (v.parts == "1" ? " part an hour" : " parts an hour");
   }
-  v.text = "machine " + std::to_string(v.machine) + ": busy " + v.busy + " % of the time, " + queue;
   return v;
+}
+
+std::string verdicttext(const Verdict& v, messages::Language language) {
+  using namespace messages;
+  const bool one = v.parts == "1";
+  const std::string queue = v.queue == 0  ? verdictsteady(language)
+                            : v.queue > 0 ? (one ? verdictgrowsone(language, v.parts)
+                                                 : verdictgrows(language, v.parts))
+                                          : (one ? verdictshrinksone(language, v.parts)
+                                                 : verdictshrinks(language, v.parts));
+  return verdictbusy(language, std::to_string(v.machine), v.percent, queue);
+}
+
+std::string verdicttext(const Verdict& v) {
+  return verdicttext(v, messages::language());
 }
 
 }  // namespace report

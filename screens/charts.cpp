@@ -5,6 +5,7 @@
 
 #include "gfx/graphics.h"
 #include "gfx/panels.h"
+#include "messages/messages.h"
 #include "model/random.h"
 #include "screens/results.h"
 
@@ -78,10 +79,8 @@ void showcharts(float (*sample)(int chart)) {
     gfx::drawpanel(leftorigin + c * chartspacing - 1, paneltop, chartwidth + 2, columncap + 2,
                    panelfill, 0, 1);
   for (int c = 0; c < 3; ++c) drawchart(c, sample);
-  sayresults(hintsleftinview(),
-             "графики, слева направо: равномерное распределение от 0 до 200; "
-             "среднее четырёх равномерных от 0 до 200; "
-             "экспоненциальное распределение со средним 50");
+  // The charts have no words on the screen: their names are ours.
+  sayresults(hintsleftinview(), messages::charts());
 }
 
 }  // namespace screens

@@ -10,6 +10,7 @@
 #include "platform/hotspots.h"
 #include "gfx/panels.h"
 #include "gfx/startup.h"
+#include "messages/messages.h"
 #include "platform/console.h"
 #include "platform/cp866.h"
 #include "platform/farheap.h"
@@ -60,8 +61,9 @@ platform::Hotspot pressed(const Button& b) {
 }
 
 void saydialog(int selected) {
-  gfx::describe(platform::cp866toutf8(question) + "\nвыбрано: " +
-                platform::cp866toutf8((selected != 0 ? yesbutton() : nobutton()).label));
+  // The question and the button are the screen's words; what frames them is ours.
+  gfx::describe(platform::cp866toutf8(question) + "\n" +
+                messages::selected(platform::cp866toutf8((selected != 0 ? yesbutton() : nobutton()).label)));
 }
 
 }  // namespace

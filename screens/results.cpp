@@ -29,9 +29,10 @@ void formatcount(float value) {
 // The averages and the run length in words, as showresults draws them: one a line.
 std::string averagestext() {
   const std::array<float, 7> values = report::valuesof(model::averages);
+  const std::array<std::string, 7> words = report::countwords();
   std::string text;
   for (std::size_t k = 0; k < values.size(); ++k)
-    text += std::string(report::spokennames[k]) + ": " + report::screen(values[k]) + " шт\n";
+    text += words[k] + ": " + report::screen(values[k]) + " шт\n";
   return text + "время моделирования: " + std::to_string(model::simtime / 60) + " часов\n";
 }
 

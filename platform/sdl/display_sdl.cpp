@@ -11,7 +11,7 @@
 #include <string>
 
 #include "platform/console.h"
-#include "platform/cp866.h"
+#include "messages/messages.h"
 #include "platform/framebuffer.h"
 #include "platform/hotspots.h"
 #include "platform/process.h"
@@ -166,7 +166,7 @@ bool SdlDisplay::open(const char* title) {
   ignorepipe();
   if (!initialised_) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-      std::fprintf(stderr, "linesim: no window can be opened: %s\n", SDL_GetError());
+      std::fprintf(stderr, "%s\n", messages::nowindow(SDL_GetError()).c_str());
       restorepipe();
       return false;
     }
@@ -174,7 +174,7 @@ bool SdlDisplay::open(const char* title) {
     // asked for by name (SDL_VIDEODRIVER=dummy), as in tests.
     if (SDL_GetHint(SDL_HINT_VIDEODRIVER) == nullptr &&
         !showsanything(SDL_GetCurrentVideoDriver())) {
-      std::fprintf(stderr, "linesim: no window can be opened: no display\n");
+      std::fprintf(stderr, "%s\n", messages::nowindow(messages::nodisplay()).c_str());
       SDL_QuitSubSystem(SDL_INIT_VIDEO);
       restorepipe();
       return false;
@@ -201,13 +201,13 @@ bool SdlDisplay::open(const char* title) {
   const int scale = openingscale(desktop.w, desktop.h);
   // Hidden until everything is in place: from outside the window can be closed as soon as
   // it shows.
-  title_ = cp866toutf8(title);
+  title_ = title;
   pictureuntil_.reset();
   window_ = SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED,
                              SDL_WINDOWPOS_CENTERED, screenwidth * scale, screenheight * scale,
                              SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
   if (window_ == nullptr || !takesurface()) {
-    std::fprintf(stderr, "linesim: no window can be opened: %s\n", SDL_GetError());
+    std::fprintf(stderr, "%s\n", messages::nowindow(SDL_GetError()).c_str());
     close();
     return false;
   }

@@ -10,6 +10,8 @@
 #include <cstring>
 #include <vector>
 
+#include "messages/messages.h"
+
 namespace platform {
 namespace {
 
@@ -43,13 +45,13 @@ bool writepng(std::FILE* file, const Framebuffer& fb, std::string& error) {
 
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &errors, pngerror, pngwarning);
   if (png == nullptr) {
-    error = "out of memory";
+    error = messages::pictureoutofmemory();
     return false;
   }
   png_infop info = png_create_info_struct(png);
   if (info == nullptr || setjmp(png_jmpbuf(png))) {
     png_destroy_write_struct(&png, info != nullptr ? &info : nullptr);
-    error = errors.message.empty() ? "out of memory" : errors.message;
+    error = errors.message.empty() ? messages::pictureoutofmemory() : errors.message;
     return false;
   }
   png_init_io(png, file);

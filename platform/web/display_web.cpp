@@ -7,7 +7,6 @@
 #include <string>
 
 #include "platform/console.h"
-#include "platform/cp866.h"
 #include "platform/framebuffer.h"
 #include "platform/hotspots.h"
 #include "platform/web/keymap_web.h"
@@ -121,7 +120,7 @@ void WebDisplay::tablerecord(const std::string& json) {
 }
 
 bool WebDisplay::open(const char* title) {
-  if (!open_) open_ = linesim_pageopen(cp866toutf8(title).c_str()) != 0;
+  if (!open_) open_ = linesim_pageopen(title) != 0;
   return open_;
 }
 

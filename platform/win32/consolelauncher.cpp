@@ -9,6 +9,7 @@
 #include <set>
 #include <string>
 
+#include "platform/language.h"
 #include "platform/win32/commandline_win32.h"
 #include "platform/win32/programwindows_win32.h"
 #include "platform/win32/text_win32.h"
@@ -58,6 +59,7 @@ HANDLE inheritable(DWORD which) {
 }  // namespace
 
 int wmain() {
+  messages::setlanguage(platform::userlanguage());
   const std::wstring self = platform::modulepath();
   if (self.empty()) return 1;
   std::wstring exe = self;

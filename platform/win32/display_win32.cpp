@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "platform/console.h"
-#include "platform/cp866.h"
+#include "messages/messages.h"
 #include "platform/display.h"
 #include "platform/framebuffer.h"
 #include "platform/hotspots.h"
@@ -161,10 +161,9 @@ bool encodepng(std::vector<std::uint8_t>& png, std::string& error) {
   release(stream);
   release(factory);
   if (FAILED(hr)) {
-    char text[64];
-    std::snprintf(text, sizeof text, "the imaging component failed (0x%08lX)",
-                  static_cast<unsigned long>(hr));
-    error = text;
+    char code[16];
+    std::snprintf(code, sizeof code, "0x%08lX", static_cast<unsigned long>(hr));
+    error = messages::pictureencoderfailed(code);
     return false;
   }
   return true;
@@ -182,7 +181,7 @@ SavedPicture savescreenshot() {
                                     FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
       if (GetLastError() == ERROR_FILE_EXISTS) return PictureWrite::taken;
-      why = "the file cannot be made";
+      why = messages::picturenotmade();
       return PictureWrite::failed;
     }
     DWORD written = 0;
@@ -191,7 +190,7 @@ SavedPicture savescreenshot() {
     const bool closed = CloseHandle(file) != 0;
     if (ok && closed) return PictureWrite::written;
     DeleteFileW(path.c_str());
-    why = "the file cannot be written";
+    why = messages::picturenotwritten();
     return PictureWrite::failed;
   };
   for (const std::filesystem::path& folder : picturefolders()) {
@@ -271,7 +270,7 @@ bool Win32Display::open(const char* title) {
                                                GetSystemMetrics(SM_CXSMICON),
                                                GetSystemMetrics(SM_CYSMICON), 0));
     if (RegisterClassExW(&wc) == 0) {
-      terminalwriteerror("linesim: no window can be opened: error " + std::to_string(GetLastError()) + "\n");
+      terminalwriteerror(messages::nowindow(messages::windowerror(std::to_string(GetLastError()))) + "\n");
       return false;
     }
     registered_ = true;
@@ -307,11 +306,11 @@ bool Win32Display::open(const char* title) {
   const int scale = fittingscale(area.width, area.height, framew, frameh);
   const Rect place = openingplace(area, screenwidth * scale + framew, screenheight * scale + frameh,
                                   otherwindows());
-  title_ = widen(cp866toutf8(title));
+  title_ = widen(title);
   hwnd_ = CreateWindowExW(0, programwindowclass, title_.c_str(), style, place.x, place.y, place.width,
                           place.height, nullptr, nullptr, instance, this);
   if (hwnd_ == nullptr) {
-    terminalwriteerror("linesim: no window can be opened: error " + std::to_string(GetLastError()) + "\n");
+    terminalwriteerror(messages::nowindow(messages::windowerror(std::to_string(GetLastError()))) + "\n");
     return false;
   }
   ShowWindow(hwnd_, SW_SHOWNORMAL);

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <io.h>
 
+#include "messages/messages.h"
 #include "platform/textprogram.h"
 
 namespace platform {
@@ -48,7 +49,7 @@ void endatonce(const char* text, std::size_t size, int status) {
 std::vector<std::string> commandswithvariable(std::string_view name, std::string_view value,
                                               std::string_view program) {
   const std::string n(name), v(value);
-  return {"set " + n + "=" + v + "      (in PowerShell: $env:" + n + "=" + v + ")",
+  return {"set " + n + "=" + v + "      " + messages::inpowershell("$env:" + n + "=" + v),
           std::string(program)};
 }
 

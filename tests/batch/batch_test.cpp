@@ -176,6 +176,101 @@ TEST(BatchCommandLine, HelpSaysWhatTheNumbersAreAndHowToSetTheSeed) {
   for (const std::string& line : split(e.out, '\n')) EXPECT_LE(line.size(), 92u) << line;
 }
 
+// The program's own words follow the locale (English where it names no language of ours);
+// what other programs read, the CSV and the JSON, are the same bytes in every language.
+TEST(BatchLanguage, LinesHelpAndTableAreInTheLocalesLanguageCsvAndJsonInEnglish) {
+  const std::vector<std::string> russian = {"LANG=ru_RU.UTF-8"};
+  const struct {
+    std::vector<std::string> locale;
+    std::vector<std::string> args;
+    std::string err;
+    std::string out;  // its start
+  } cases[] = {
+      {russian, {"--seed", "x"}, "linesim-batch: --seed=\"x\" не годится как зерно: нужно целое число от 0 до 65535\n", ""},
+      {russian, {"--frobnicate"}, "linesim-batch: неизвестный параметр \"--frobnicate\" (см. --help)\n", ""},
+      {russian, {"--seeds", "1-2,1"}, "linesim-batch: --seeds \"1-2,1\": зерно 1 указано дважды; каждое зерно указывается один раз\n", ""},
+      {russian, {"--seeds", "1,,2"}, "linesim-batch: --seeds \"1,,2\": элемент 2 пуст; зёрна задаются как A, A-B или их список, например 1-5,9\n", ""},
+      {russian, {"--runs"}, "linesim-batch: для --runs нужно значение: целое число от 2 до 32767\n", ""},
+      {russian, {"--arrival", "5,5"}, "linesim-batch: --arrival \"5,5\": нужно M,H, где H >= 0, M - H >= 1 и M + H <= 32766 (в минутах)\n", ""},
+      {{"LANG=en_US.UTF-8", "LANGUAGE=ru"}, {"--format", "xml"}, "linesim-batch: --format \"xml\": нужно table, csv или json\n", ""},
+      {{"LC_MESSAGES=ru_RU.UTF-8", "LANG=en_US.UTF-8"}, {"--format", "xml"}, "linesim-batch: --format \"xml\": нужно table, csv или json\n", ""},
+      {{"LC_ALL=C", "LANG=ru_RU.UTF-8"}, {"--format", "xml"}, "linesim-batch: --format \"xml\": give table, csv or json\n", ""},
+      {{"LANG=ru_RU.KOI8-R"}, {"--format", "xml"}, "linesim-batch: --format \"xml\": give table, csv or json\n", ""},
+      {{"LANG=de_DE.UTF-8"}, {"--format", "xml"}, "linesim-batch: --format \"xml\": give table, csv or json\n", ""},
+      {{"LANG=en_US.UTF-8"}, {"--help"}, "", "Usage: linesim-batch [options]\n"},
+      {russian, {"--help"}, "", "Вызов: linesim-batch [параметры]\n"},
+      {russian, {"--seed", "7", "--runs", "3"}, "",
+       "linesim-batch 1.0, зерно 7: прогонов 3, по 6000 мин; arrival 20,5, machine1 60, machine2 30, "
+       "machine3 60,2, machine4 60,8; доверительная вероятность 0.95\n\nзерно 7, опыт 1\n"
+       "                      среднее             экран      показано    отклонение  полуширина\n"
+       "станок 1, в очереди   4.333333333333333   4.3333335  4.3              2.887       7.171\n"
+       "станок 2, в очереди   8.333333333333334   8.333333   8.3              6.351      15.776\n"},
+      {russian, {"--seeds", "1-2", "--runs", "3", "--minutes", "10"}, "", "linesim-batch 1.0, зерно 1-2: прогонов 3"},
+  };
+  for (const auto& c : cases) {
+    std::string line;
+    for (const std::string& a : c.locale) line += a + " ";
+    line += "linesim-batch";
+    for (const std::string& a : c.args) line += " " + a;
+    SCOPED_TRACE(line);
+    batchrun::How how;
+    how.locale = c.locale;
+    const Ended e = batchrun::run(c.args, how);
+    EXPECT_EQ(e.status, c.err.empty() ? 0 : 2);
+    EXPECT_EQ(e.err, c.err);
+    EXPECT_EQ(e.out.substr(0, c.out.size()), c.out);
+  }
+  // The summary's heads and the note of an unfinished table too.
+  batchrun::How how;
+  how.locale = russian;
+  const Ended sweep = batchrun::run({"--seeds", "1-2", "--runs", "3", "--minutes", "10"}, how);
+  EXPECT_NE(sweep.out.find("\nсводка, опытов: 2\n"), std::string::npos) << sweep.out;
+  EXPECT_NE(sweep.out.find("среднее  отклонение  наименьшее  квартиль 1  медиана  квартиль 3  наибольшее\n"),
+            std::string::npos) << sweep.out;
+  for (const char* format : {"csv", "json"}) {
+    const std::vector<std::string> args = {"--seeds", "1-3", "--runs", "4", "--minutes", "300", "--per-run", "--format", format};
+    const Ended english = runbatch(args);
+    const Ended inrussian = batchrun::run(args, how);
+    EXPECT_EQ(english.status, 0);
+    EXPECT_TRUE(inrussian.out == english.out) << format;
+  }
+  // The measures, B beside A and the queues over time as the table gives them, in Russian;
+  // their CSV and JSON the same bytes, the verdict in the JSON in English.
+  const std::vector<std::string> plan = {"--seed", "7", "--runs", "4", "--minutes", "600", "--measures",
+                                         "--trace", "300", "--versus", "--machine4", "50,8"};
+  std::vector<std::string> table = plan;
+  table.erase(table.begin() + 7, table.begin() + 9);  // no trace: its CSV is the trace alone
+  const Ended measured = batchrun::run(table, how);
+  for (const char* words : {"; меры; B против A: machine4 50,8\n", "\nмеры по минутам с 1 по 600\n",
+                            "станок 4, средняя очередь  ", "\nвывод: станок ", "\nвывод для B: станок ",
+                            "\nB против A: machine4 50,8, на тех же случайных числах\n"})
+    EXPECT_NE(measured.out.find(words), std::string::npos) << words << "\n" << measured.out;
+  const Ended traced = batchrun::run(plan, how);
+  EXPECT_NE(traced.out.find("\nочереди каждые 300 мин: среднее по прогонам, 5-й и 95-й процентили\n"),
+            std::string::npos) << traced.out;
+  for (const char* format : {"csv", "json"}) {
+    for (const std::vector<std::string>& args : {table, plan}) {
+      std::vector<std::string> withformat = args;
+      withformat.insert(withformat.begin(), {"--format", format});
+      const Ended english = runbatch(withformat);
+      const Ended inrussian = batchrun::run(withformat, how);
+      EXPECT_EQ(english.status, 0);
+      EXPECT_TRUE(inrussian.out == english.out) << format;
+      if (std::string(format) == "json") {
+        EXPECT_NE(inrussian.out.find("\"verdict\":\"machine "), std::string::npos);
+      }
+    }
+  }
+  // The Russian help as the English one: the way to set the seed, lines that fit a terminal.
+  const Ended help = batchrun::run({"--help"}, how);
+  EXPECT_NE(help.out.find("LINESIM_SEED=N linesim"), std::string::npos);
+  for (const std::string& helpline : split(help.out, '\n')) {
+    const auto characters = std::count_if(helpline.begin(), helpline.end(),
+                                          [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; });
+    EXPECT_LE(characters, 92) << helpline;
+  }
+}
+
 // The Averages of the window program's first experiments for a seed: its own loop, keys that
 // each run one more experiment (none F1), then Alt-X. Its display keeps a table of the
 // experiments, as the page does.

@@ -243,11 +243,22 @@ TEST(BatchProgress, IsClearedBeforeOutputToTheSameTerminal) {
   EXPECT_EQ(lines.back().substr(0, 13), "finished by 4");
 }
 
+// In either language: the Russian line is longer in characters than in bytes it is not.
 TEST(BatchProgress, IsClearedWhenTheRunIsInterrupted) {
-  const batchrun::OnTerminal t = batchrun::onterminal({"--seeds", "0-65535", "--format", "csv"}, false, 600);
-  EXPECT_EQ(t.status, 130);
-  EXPECT_NE(t.shown.find(" of 65536 seeds, "), std::string::npos) << t.shown;
-  EXPECT_EQ(lastlines(t.shown), std::vector<std::string>{"linesim-batch: interrupted"}) << t.shown;
+  const struct {
+    std::vector<std::string> locale;
+    const char* progress;
+    const char* interrupted;
+  } cases[] = {
+      {{}, " of 65536 seeds, ", "linesim-batch: interrupted"},
+      {{"LANG=ru_RU.UTF-8"}, "зёрна: ", "linesim-batch: прервано"},
+  };
+  for (const auto& c : cases) {
+    const batchrun::OnTerminal t = batchrun::onterminal({"--seeds", "0-65535", "--format", "csv"}, false, 600, c.locale);
+    EXPECT_EQ(t.status, 130);
+    EXPECT_NE(t.shown.find(c.progress), std::string::npos) << t.shown;
+    EXPECT_EQ(lastlines(t.shown), std::vector<std::string>{c.interrupted}) << t.shown;
+  }
 }
 
 }  // namespace

@@ -21,7 +21,9 @@ int millisecondssince(Clock::time_point t) {
   return static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t).count());
 }
 
-[[noreturn]] void execbatch(const std::vector<std::string>& args) {
+[[noreturn]] void execbatch(const std::vector<std::string>& args, const std::vector<std::string>& locale) {
+  for (const char* name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LC_CTYPE", "LANG"}) unsetenv(name);
+  for (const std::string& variable : locale) putenv(const_cast<char*>(variable.c_str()));
   std::vector<char*> argv{const_cast<char*>(LINESIM_BATCH)};
   for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
@@ -61,7 +63,7 @@ Ended run(const std::vector<std::string>& args, How how) {
       for (int i = 0; i < how.processors; ++i) CPU_SET(i, &set);
       sched_setaffinity(0, sizeof set, &set);
     }
-    execbatch(args);
+    execbatch(args, how.locale);
   }
   close(out[1]);
   close(err[1]);
@@ -107,7 +109,8 @@ Ended run(const std::vector<std::string>& args, How how) {
   return e;
 }
 
-OnTerminal onterminal(const std::vector<std::string>& args, bool outtoo, int interruptat) {
+OnTerminal onterminal(const std::vector<std::string>& args, bool outtoo, int interruptat,
+                      const std::vector<std::string>& locale) {
   int pipefd[2];
   EXPECT_EQ(pipe(pipefd), 0);
   int terminal = -1;
@@ -117,7 +120,7 @@ OnTerminal onterminal(const std::vector<std::string>& args, bool outtoo, int int
     if (!outtoo) dup2(pipefd[1], 1);
     close(pipefd[0]);
     close(pipefd[1]);
-    execbatch(args);
+    execbatch(args, locale);
   }
   close(pipefd[1]);
   OnTerminal t;
@@ -150,21 +153,31 @@ OnTerminal onterminal(const std::vector<std::string>& args, bool outtoo, int int
 }
 
 std::vector<std::string> screenof(const std::string& bytes) {
-  std::vector<std::string> lines(1);
+  // Each line's columns, a character each.
+  std::vector<std::vector<std::string>> cells(1);
   std::size_t column = 0;
-  for (const char c : bytes) {
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    const char c = bytes[i];
     if (c == '\r') {
       column = 0;
     } else if (c == '\n') {
-      lines.emplace_back();
+      cells.emplace_back();
       column = 0;
     } else {
-      std::string& line = lines.back();
-      if (line.size() <= column) line.resize(column + 1, ' ');
-      line[column++] = c;
+      std::size_t n = 1;
+      while (i + n < bytes.size() && (static_cast<unsigned char>(bytes[i + n]) & 0xC0) == 0x80) ++n;
+      std::vector<std::string>& line = cells.back();
+      if (line.size() <= column) line.resize(column + 1, " ");
+      line[column++] = bytes.substr(i, n);
+      i += n - 1;
     }
   }
-  for (std::string& line : lines) line.erase(line.find_last_not_of(' ') + 1);
+  std::vector<std::string> lines;
+  for (const std::vector<std::string>& line : cells) {
+    std::string text;
+    for (const std::string& cell : line) text += cell;
+    lines.push_back(text.substr(0, text.find_last_not_of(' ') + 1));
+  }
   return lines;
 }
 

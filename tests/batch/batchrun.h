@@ -27,6 +27,9 @@ struct How {
   int againafter = -1;               // the same signal again this many milliseconds later
   int threadsafter = -1;             // count the threads this many milliseconds after the start
   int processors = 0;                // run on the first this many processors only
+  // The locale's variables ("LANG=ru_RU.UTF-8"); none set, the language is English whatever
+  // the test's own environment says.
+  std::vector<std::string> locale = {};
 };
 
 // Runs the program with these arguments and waits for its end.
@@ -39,10 +42,11 @@ struct OnTerminal {
   int status = -1;
   std::string shown, out;
 };
-OnTerminal onterminal(const std::vector<std::string>& args, bool outtoo, int interruptat = -1);
+OnTerminal onterminal(const std::vector<std::string>& args, bool outtoo, int interruptat = -1,
+                      const std::vector<std::string>& locale = {});
 
-// The lines a terminal shows after these bytes: a carriage return goes back to the start of
-// the line, a line feed to the next; trailing spaces dropped.
+// The lines a terminal shows after these bytes, UTF-8 a character to a column: a carriage
+// return goes back to the start of the line, a line feed to the next; trailing spaces dropped.
 std::vector<std::string> screenof(const std::string& bytes);
 
 std::vector<std::string> split(const std::string& text, char by);

@@ -40,7 +40,7 @@ Ran run(const std::vector<const char*>& args) {
         ran.out += text;
         return true;
       },
-      stop, [](long long, long long, const char*) {}, {},
+      stop, [](long long, long long, batch::Unit) {}, {},
       [&](std::string_view text) {
         ran.warnings += text;
         return true;

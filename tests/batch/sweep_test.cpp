@@ -27,7 +27,7 @@ std::string sweep(std::vector<const char*> args, const batch::Ahead& ahead) {
         out += text;
         return true;
       },
-      stop, [](long long, long long, const char*) {}, ahead);
+      stop, [](long long, long long, batch::Unit) {}, ahead);
   EXPECT_EQ(e, batch::Ending::finished);
   return out;
 }
@@ -81,7 +81,7 @@ TEST(BatchSweep, WorkersAheadOfAStalledOutputHoldOneBudgetForAll) {
         if (++writes == 2) std::this_thread::sleep_for(std::chrono::milliseconds(500));
         return true;
       },
-      stop, [](long long, long long, const char*) {}, {1000, budget, &mostheld});
+      stop, [](long long, long long, batch::Unit) {}, {1000, budget, &mostheld});
   EXPECT_EQ(e, batch::Ending::finished);
   // One seed's text is about 900 bytes: eight budgets would let all 800 seeds wait.
   EXPECT_GT(mostheld, budget - 2000) << "the workers ran ahead";

@@ -5,7 +5,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -20,7 +22,8 @@ struct Outcome {
 };
 
 // Runs linesim with these arguments, standard input closed and no display; the variables in
-// setenv ("NAME=value") are added to the environment, LINESIM_SEED taken out first.
+// setenv ("NAME=value") are added to the environment, LINESIM_SEED and the locale's variables
+// taken out first (so that the program's lines are in English unless a test sets them).
 Outcome runlinesim(const std::vector<std::string>& args,
                    const std::vector<std::string>& setenv = {}) {
   std::vector<char*> argv;
@@ -31,9 +34,11 @@ Outcome runlinesim(const std::vector<std::string>& args,
   argv.push_back(nullptr);
 
   std::vector<std::string> env;
+  const char* const dropped[] = {"DISPLAY=", "WAYLAND_", "LINESIM_SEED=", "LANG=",
+                                 "LANGUAGE=", "LC_ALL=", "LC_MESSAGES=", "LC_CTYPE="};
   for (char** e = environ; *e != nullptr; ++e)
-    if (std::string(*e).rfind("DISPLAY=", 0) != 0 && std::string(*e).rfind("WAYLAND_", 0) != 0 &&
-        std::string(*e).rfind("LINESIM_SEED=", 0) != 0)
+    if (std::none_of(std::begin(dropped), std::end(dropped),
+                     [&](const char* d) { return std::string(*e).rfind(d, 0) == 0; }))
       env.emplace_back(*e);
   env.insert(env.end(), setenv.begin(), setenv.end());
   std::vector<char*> envp;
@@ -107,6 +112,34 @@ TEST(Program, ABadSeedIsOneLineOnStandardErrorAndStatus2) {
       EXPECT_EQ(o.out, "") << "no graphics error: graphics were never tried";
     }
   }
+}
+
+// The line is ours, in the user's language as the locale says it; the usage text is the
+// program's own and stays as it is in every one.
+TEST(Program, ABadSeedsLineIsInTheLocalesLanguage) {
+  const std::string russian =
+      "linesim: LINESIM_SEED=\"-1\" не годится как зерно: нужно целое число от 0 до 65535\n";
+  const std::string english =
+      "linesim: LINESIM_SEED=\"-1\" is not a seed: give a whole number from 0 to 65535\n";
+  const std::pair<std::vector<std::string>, std::string> cases[] = {
+      {{"LANG=ru_RU.UTF-8"}, russian},
+      {{"LANG=en_US.UTF-8"}, english},
+      {{}, english},
+      {{"LANG=de_DE.UTF-8"}, english},
+      {{"LANG=en_US.UTF-8", "LC_MESSAGES=ru_RU.UTF-8"}, russian},
+      {{"LANG=en_US.UTF-8", "LANGUAGE=ru:en"}, russian},
+      {{"LANG=ru_RU.UTF-8", "LC_ALL=C"}, english},
+      {{"LANG=ru_RU.KOI8-R"}, english},
+  };
+  for (const auto& [locale, line] : cases) {
+    std::vector<std::string> env = locale;
+    env.push_back("LINESIM_SEED=-1");
+    Outcome o = runlinesim({}, env);
+    EXPECT_EQ(o.status, 2);
+    EXPECT_EQ(o.err, line) << (locale.empty() ? "" : locale.back());
+  }
+  Outcome usage = runlinesim({"VGA"}, {"LANG=en_US.UTF-8"});
+  EXPECT_EQ(usage.out.rfind("\nПpи запуске", 0), 0u) << usage.out;
 }
 
 TEST(Program, TheUsageTextComesBeforeTheSeedIsLookedAt) {

@@ -250,8 +250,7 @@ TEST(Seed, TheErrorLineNamesTheVariableTheValueAndTheRange) {
   EXPECT_NE(line.find("=\"" + std::string(40, '9') + "...\""), std::string::npos) << line;
   EXPECT_EQ(line.find('\n'), line.size() - 1);
   // Where the text is not known to be UTF-8 (linesim-batch's arguments), only ASCII stands.
-  EXPECT_EQ(model::seederror("linesim-batch: --seed ", "\xD1\x81 1"),
-            "linesim-batch: --seed \"\\xD1\\x81 1\" is not a seed: give a whole number from 0 to 65535\n");
+  EXPECT_EQ(model::quotedvalue("\xD1\x81 1"), "\"\\xD1\\x81 1\"");
   // Forty characters, not bytes, and never half of one.
   std::string cyrillic;
   for (int i = 0; i < 50; ++i) cyrillic += "\xD0\x96";

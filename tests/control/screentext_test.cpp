@@ -1,5 +1,6 @@
 // The screens' text in words, as a screen reader is given it: what each screen shows, with
-// the numbers each seed's results screens draw.
+// the numbers each seed's results screens draw; the screens' own words as they are, what
+// frames them in the user's language.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include "control/keyboard.h"
+#include "messages/messages.h"
 #include "tests/support/inputrun.h"
 
 namespace {
@@ -17,29 +19,43 @@ using testsupport::key;
 // of linesim-batch --seed N --experiments 2 and of the pictures in tests/golden.
 using Drawn = std::array<const char*, 7>;
 
-std::string averagestext(const Drawn& d) {
-  return std::string("станок 1, в очереди: ") + d[0] + " шт\n" +
-         "станок 2, в очереди: " + d[1] + " шт\n" +
-         "станок 3, в очереди: " + d[2] + " шт\n" +
-         "станок 4, в очереди: " + d[3] + " шт\n" +
-         "собрано изделий: " + d[4] + " шт\n" +
-         "обработано станком 3: " + d[5] + " шт\n" +
-         "обработано станком 4: " + d[6] + " шт\n" +
-         "время моделирования: 100 часов\n";
+// Our words around the screens' own, in each language.
+struct Words {
+  messages::Language language;
+  std::array<const char*, 7> names;
+  std::string charts;
+  std::string selected;
+};
+const Words russian = {
+    messages::Language::ru,
+    {"станок 1, в очереди", "станок 2, в очереди", "станок 3, в очереди", "станок 4, в очереди",
+     "собрано изделий", "обработано станком 3", "обработано станком 4"},
+    "графики, слева направо: равномерное распределение от 0 до 200; среднее четырёх "
+    "равномерных от 0 до 200; экспоненциальное распределение со средним 50",
+    "выбрано: "};
+const Words english = {
+    messages::Language::en,
+    {"machine 1 queue", "machine 2 queue", "machine 3 queue", "machine 4 queue", "assembled",
+     "finished by 3", "finished by 4"},
+    "charts, left to right: uniform distribution from 0 to 200; mean of four uniforms from 0 "
+    "to 200; exponential distribution with mean 50",
+    "selected: "};
+
+// The numbers and "шт" as the screen draws them; the run length in the screen's words.
+std::string averagestext(const Words& w, const Drawn& d) {
+  std::string text;
+  for (std::size_t k = 0; k < d.size(); ++k)
+    text += std::string(w.names[k]) + ": " + d[k] + " шт\n";
+  return text + "время моделирования: 100 часов\n";
 }
 
 const std::string repeathint = "Нажмите любую клавишу для повторения опыта";
 const std::string exithint = "Нажмите <Esc> для завершения работы";
 const std::string chartshint = "Нажмите <F1> для показа графиков";
-const std::string charts =
-    "графики, слева направо: равномерное распределение от 0 до 200; среднее четырёх "
-    "равномерных от 0 до 200; экспоненциальное распределение со средним 50";
 // As the screens spell them, with the Latin letters of the original.
 const std::string title =
     "Курсовая работа по\nИМИТАЦИОННОМУ\nМОДЕЛИРОВАНИЮ СИСТЕМ\nВАРИАНТ N 20\n"
     "Модель производственной линии";
-const std::string dialogyes = "Завершить работу?\nвыбрано: Да";
-const std::string dialogno = "Завершить работу?\nвыбрано: Нет";
 
 TEST(ScreenText, EachScreenTellsWhatItShowsWithTheNumbersItDraws) {
   struct Seed {
@@ -61,34 +77,40 @@ TEST(ScreenText, EachScreenTellsWhatItShowsWithTheNumbersItDraws) {
        {"3.0", "5.5", "0.8", "93.0", "49.3", "95.3", "99.3"},
        {"2.3", "4.0", "0.7", "89.3", "49.2", "93.4", "99.2"}},
   };
-  for (const Seed& s : seeds) {
-    SCOPED_TRACE(testing::Message() << "seed " << s.seed);
-    const std::string hints = repeathint + "\n" + exithint + "\n";
-    const std::string first = averagestext(s.first) + hints + chartshint;
-    const std::string second = averagestext(s.second) + hints + charts;
-    const std::string third = averagestext(s.third) + hints + chartshint;
-    // Title, results, charts (F1), the dialog (Esc) with "Да", "Hет" (Right) and "Да" again
-    // (Left), then Esc: the next results; Alt-X.
-    const testsupport::InputRun run = testsupport::runwithinputs(
-        s.seed, {key(' '), key(control::keyf1), key(control::keyesc), key(control::keyright),
-                 key(control::keyleft), key(control::keyesc), key(control::keyaltx)});
-    ASSERT_TRUE(run.ended);
-    const std::vector<std::string> expected = {title,     first,    second, dialogyes,
-                                               dialogno,  dialogyes, third};
-    ASSERT_EQ(run.seen.size(), expected.size());
-    for (std::size_t i = 0; i < expected.size(); ++i)
-      EXPECT_EQ(run.seen[i].text, expected[i]) << "screen " << i;
-    EXPECT_EQ(run.lasttext, "Конец работы!");
-    // Each text was given as its screen came, in order: the charts' right after their
-    // experiment's results; once Esc closed the dialog, what was under it, then the next
-    // results, then the end.
-    std::vector<std::string> given;
-    for (const std::string& t : run.texts)
-      if (given.empty() || given.back() != t) given.push_back(t);
-    const std::vector<std::string> order = {
-        title,     first,    averagestext(s.second) + hints + chartshint,
-        second,    dialogyes, dialogno, dialogyes, second, third, "Конец работы!"};
-    EXPECT_EQ(given, order);
+  for (const Words& w : {russian, english}) {
+    for (const Seed& s : seeds) {
+      SCOPED_TRACE(testing::Message() << "seed " << s.seed << ", "
+                                      << messages::languagetags[static_cast<std::size_t>(w.language)]);
+      const std::string hints = repeathint + "\n" + exithint + "\n";
+      const std::string first = averagestext(w, s.first) + hints + chartshint;
+      const std::string second = averagestext(w, s.second) + hints + w.charts;
+      const std::string third = averagestext(w, s.third) + hints + chartshint;
+      const std::string dialogyes = "Завершить работу?\n" + w.selected + "Да";
+      const std::string dialogno = "Завершить работу?\n" + w.selected + "Нет";
+      // Title, results, charts (F1), the dialog (Esc) with "Да", "Hет" (Right) and "Да" again
+      // (Left), then Esc: the next results; Alt-X.
+      const testsupport::InputRun run = testsupport::runwithinputs(
+          s.seed, {key(' '), key(control::keyf1), key(control::keyesc), key(control::keyright),
+                   key(control::keyleft), key(control::keyesc), key(control::keyaltx)},
+          w.language);
+      ASSERT_TRUE(run.ended);
+      const std::vector<std::string> expected = {title,     first,    second, dialogyes,
+                                                 dialogno,  dialogyes, third};
+      ASSERT_EQ(run.seen.size(), expected.size());
+      for (std::size_t i = 0; i < expected.size(); ++i)
+        EXPECT_EQ(run.seen[i].text, expected[i]) << "screen " << i;
+      EXPECT_EQ(run.lasttext, "Конец работы!");
+      // Each text was given as its screen came, in order: the charts' right after their
+      // experiment's results; once Esc closed the dialog, what was under it, then the next
+      // results, then the end.
+      std::vector<std::string> given;
+      for (const std::string& t : run.texts)
+        if (given.empty() || given.back() != t) given.push_back(t);
+      const std::vector<std::string> order = {
+          title,     first,    averagestext(w, s.second) + hints + chartshint,
+          second,    dialogyes, dialogno, dialogyes, second, third, "Конец работы!"};
+      EXPECT_EQ(given, order);
+    }
   }
 }
 
@@ -102,10 +124,10 @@ TEST(ScreenText, TheDialogGivesBackTheTextAndTheBoxesOfWhatWasUnderIt) {
   // the next results.
   const std::vector<std::string>& t = run.texts;
   ASSERT_EQ(t.size(), 7u);
-  EXPECT_NE(t[3].find(charts), std::string::npos);
-  EXPECT_EQ(t[4], dialogyes);
+  EXPECT_NE(t[3].find(english.charts), std::string::npos);
+  EXPECT_EQ(t[4], "Завершить работу?\nselected: Да");
   EXPECT_EQ(t[5], t[3]);
-  EXPECT_EQ(t[6].find(charts), std::string::npos);
+  EXPECT_EQ(t[6].find(english.charts), std::string::npos);
   ASSERT_EQ(run.seen.size(), 5u);
   EXPECT_EQ(run.seen[2].hotspots.size(), 2u);  // the charts cover the hint of F1
   EXPECT_EQ(run.seen[3].hotspots.size(), 2u);  // the dialog's buttons

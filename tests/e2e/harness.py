@@ -38,11 +38,14 @@ needsx = unittest.skipIf(bool(_missing), 'not installed: ' + ', '.join(_missing)
 
 
 def cleanenv(**extra):
-    """The environment without the caller's display (X or Wayland), SDL driver choice or
-    fixed seed; a case that wants a seed passes it."""
+    """The environment without the caller's display (X or Wayland), SDL driver choice, fixed
+    seed or language: the locale is C.UTF-8, so that the program's lines are in English and
+    its text UTF-8; a case that wants a seed or a language passes it."""
     env = {k: v for k, v in os.environ.items()
            if k not in ('DISPLAY', 'WAYLAND_DISPLAY', 'XDG_RUNTIME_DIR', 'SDL_VIDEODRIVER',
-                        'SDL_RENDER_DRIVER', 'SDL_FRAMEBUFFER_ACCELERATION', 'LINESIM_SEED')}
+                        'SDL_RENDER_DRIVER', 'SDL_FRAMEBUFFER_ACCELERATION', 'LINESIM_SEED',
+                        'LANGUAGE', 'LC_ALL', 'LC_MESSAGES', 'LC_CTYPE')}
+    env['LANG'] = 'C.UTF-8'
     env.update(extra)
     return env
 

@@ -98,7 +98,7 @@ Run runwith(batch::Options o, unsigned jobs, report::Format format, std::size_t 
         if (stopafter != 0 && ++pieces == stopafter) stop = true;
         return true;
       },
-      stop, [](long long, long long, const char*) {});
+      stop, [](long long, long long, batch::Unit) {});
   return run;
 }
 

@@ -7,6 +7,7 @@
 
 #include "gfx/device.h"
 #include "gfx/graphics.h"
+#include "messages/messages.h"
 #include "platform/console.h"
 #include "platform/display.h"
 #include "platform/display_memory.h"
@@ -61,14 +62,19 @@ class Startup : public testing::Test {
 };
 
 TEST_F(Startup, BothModesOpenTheWholeScreen) {
+  // The title is ours, in the user's language.
   struct Case {
     void (*start)();
+    messages::Language language;
     const char* title;
-  } cases[] = {{gfx::initsvga256, "linesim - 640 x 480, 256 colours"},
-               {gfx::initvga16, "linesim - 640 x 480, 16 colours"}};
+  } cases[] = {{gfx::initsvga256, messages::Language::en, "linesim - 640 x 480, 256 colours"},
+               {gfx::initvga16, messages::Language::en, "linesim - 640 x 480, 16 colours"},
+               {gfx::initsvga256, messages::Language::ru, "linesim — 640 × 480, цветов: 256"},
+               {gfx::initvga16, messages::Language::ru, "linesim — 640 × 480, цветов: 16"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.title);
     testsupport::closegraphics();
+    messages::setlanguage(c.language);
     platform::framebuffer.pixels.fill(9);
     c.start();
     EXPECT_TRUE(memorydisplay().isopen());
@@ -81,6 +87,7 @@ TEST_F(Startup, BothModesOpenTheWholeScreen) {
     EXPECT_EQ(platform::framebuffer.pixels[640 * 480 - 1], 0);
     EXPECT_EQ(platform::framebuffer.pixels[0], 0);
   }
+  messages::setlanguage(messages::Language::en);
 }
 
 TEST_F(Startup, SixteenColoursWrapColourIndicesAtSixteen) {

@@ -113,6 +113,8 @@ expected=(
   ./usr/share/icons/hicolor/128x128/apps/linesim.png
   ./usr/share/man/man1/linesim.1.gz
   ./usr/share/man/man1/linesim-batch.1.gz
+  ./usr/share/man/ru/man1/linesim.1.gz
+  ./usr/share/man/ru/man1/linesim-batch.1.gz
   ./usr/share/metainfo/$appid.metainfo.xml
 )
 dpkg-deb --contents "$deb" >"$work/contents"
@@ -169,11 +171,18 @@ entry() { sed -n "s/^$1=//p" "$desktop"; }
 check "the entry starts linesim from the PATH" test "$(entry Exec)" = linesim
 check "the entry's icon is the package's icon" test "$(entry Icon)" = linesim
 check "the entry does not ask for a terminal" test "$(entry Terminal)" = false
+# Its words of ours in English and in Russian, for a desktop in either language.
+for key in GenericName Comment Keywords; do
+  check "the entry's $key is in English and in Russian" \
+    test -n "$(entry "$key")" -a -n "$(entry "$key\\[ru\\]")" -a "$(entry "$key")" != "$(entry "$key\\[ru\\]")"
+done
 
 # ----- AppStream metainfo -----
 metainfo="$root/usr/share/metainfo/$appid.metainfo.xml"
 tag() { sed -n "s|^ *<$1[^>]*>\(.*\)</$1>\$|\1|p" "$metainfo"; }
 check "the metainfo's id is $appid" test "$(tag id)" = "$appid"
+check "the metainfo's summary is in Russian too" grep -q '<summary xml:lang="ru">' "$metainfo"
+check "the metainfo's description is in Russian too" grep -q '<p xml:lang="ru">' "$metainfo"
 check "the metainfo launches the desktop entry by its file name" \
   test "$(tag launchable)" = "$appid.desktop"
 check "the project licence is MIT" test "$(tag project_license)" = MIT
@@ -208,8 +217,9 @@ check "the icons differ from one size to the next" \
   test "$(md5sum "$root"/usr/share/icons/hicolor/*/apps/linesim.png | awk '{print $1}' | sort -u | wc -l)" -eq 5
 
 # ----- Man pages -----
-checkmanpage() {  # checkmanpage PAGE SECTION...
-  local page=$1 manpage="$root/usr/share/man/man1/$1.1.gz"
+checkmanpage() {  # checkmanpage [ru/]PAGE SECTION...
+  local page=$1 manpage="$root/usr/share/man/${1%/*}/man1/${1#*/}.1.gz"
+  [ "${page%/*}" = "$page" ] && manpage="$root/usr/share/man/man1/$page.1.gz"
   shift
   if [ ! -f "$manpage" ]; then
     fail "the package has a man page for $page"
@@ -232,6 +242,9 @@ checkmanpage() {  # checkmanpage PAGE SECTION...
 }
 checkmanpage linesim NAME SYNOPSIS DESCRIPTION OPTIONS KEYS "EXIT STATUS"
 checkmanpage linesim-batch NAME SYNOPSIS DESCRIPTION OPTIONS "EXIT STATUS" EXAMPLES
+# The Russian pages, where man looks for a Russian locale.
+checkmanpage ru/linesim ИМЯ СИНТАКСИС ОПИСАНИЕ ПАРАМЕТРЫ КЛАВИШИ "КОД ВОЗВРАТА" ОКРУЖЕНИЕ
+checkmanpage ru/linesim-batch ИМЯ СИНТАКСИС ОПИСАНИЕ ПАРАМЕТРЫ МЕРЫ ОКРУЖЕНИЕ "КОД ВОЗВРАТА" ПРИМЕРЫ
 
 # ----- Copyright and changelog -----
 copyright="$root/usr/share/doc/linesim/copyright"

@@ -10,7 +10,7 @@ from conftest import SOURCE, runbatch
 
 # What the module is built from: nothing of the graphics, the screens or the displays; of
 # the platform only the text programs' host.
-FOLDERS = ["cmake", "model", "report", "platform/posix", "batch", "python"]
+FOLDERS = ["cmake", "messages", "assets/messages", "model", "report", "platform/posix", "batch", "python"]
 FILES = ["CMakeLists.txt", "platform/standardstreams.h", "platform/textprogram.h"]
 
 

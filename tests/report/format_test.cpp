@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "messages/messages.h"
+
 namespace {
 
 using model::RunRecord;
@@ -330,11 +332,16 @@ TEST(Format, RecordsForThePageHoldTheRowsEachExperimentAddsToTheCsvInOneJsonStri
   const model::Averages second = {1, 2, 3, 4, 5, 6, 7.5f};
   const std::string first = records.add(fouraverages, fourruns);
   const std::string& then = records.add(second, fourruns);
-  // The heads: the names the screen reader text gives the counts.
+  // The heads: the names the screen reader text gives the counts, in the user's language.
+  messages::setlanguage(messages::Language::ru);
   EXPECT_EQ(report::ExperimentRecords::heads(),
             "{\"names\":[\"станок 1, в очереди\",\"станок 2, в очереди\",\"станок 3, в очереди\","
             "\"станок 4, в очереди\",\"собрано изделий\",\"обработано станком 3\","
             "\"обработано станком 4\"]}");
+  messages::setlanguage(messages::Language::en);
+  EXPECT_EQ(report::ExperimentRecords::heads(),
+            "{\"names\":[\"machine 1 queue\",\"machine 2 queue\",\"machine 3 queue\","
+            "\"machine 4 queue\",\"assembled\",\"finished by 3\",\"finished by 4\"]}");
   // The averages as the screen shows them; the half-widths t(0.975, 3) s / 2 (s: sqrt(2.75 / 3),
   // 0, 0.5, 0, sqrt(2 / 3), 0, sqrt(11 / 3)) as the batch table does.
   const std::string halfwidths =

@@ -9,6 +9,7 @@
 #include <random>
 #include <vector>
 
+#include "messages/messages.h"
 #include "report/statistics.h"
 #include "report/trace.h"
 #include "report/verdict.h"
@@ -143,8 +144,20 @@ TEST(Verdict, NamesTheBusiestMachineAndHowItsQueueGoes) {
   for (const Case& c : cases) {
     const report::Verdict v = report::verdictof(c.figures);
     EXPECT_EQ(v.machine, c.machine);
-    EXPECT_EQ(v.text, c.text);
+    EXPECT_EQ(report::verdicttext(v), c.text);
   }
+  // In Russian for a Russian user's table; the English whatever the language set, for JSON.
+  const report::Verdict grows = report::verdictof(cases[0].figures);
+  const report::Verdict shrinks = report::verdictof(cases[4].figures);
+  EXPECT_EQ(report::verdicttext(grows, messages::Language::ru),
+            "станок 4: занят 100 % времени, его очередь растёт примерно на 0.9 шт в час");
+  EXPECT_EQ(report::verdicttext(shrinks, messages::Language::ru),
+            "станок 3: занят 80 % времени, его очередь убывает примерно на 0.1 шт в час");
+  messages::setlanguage(messages::Language::ru);
+  EXPECT_EQ(report::verdicttext(report::verdictof(cases[3].figures)),
+            "станок 2: занят 80 % времени, его очередь не растёт");
+  EXPECT_EQ(report::verdicttext(grows, messages::Language::en), cases[0].text);
+  messages::setlanguage(messages::Language::en);
 }
 
 }  // namespace

@@ -63,7 +63,7 @@ class Window : public ::testing::Test {
 
   void SetUp() override {
     platform::setdisplay(&platform::sdldisplay());
-    ASSERT_TRUE(platform::opendisplay("linesim - 640 x 480, 16 цветов"_cp866));
+    ASSERT_TRUE(platform::opendisplay("linesim — 640 × 480, цветов: 16"));
     window = platform::sdldisplay().window();
     ASSERT_NE(window, nullptr);
     platform::clearkeys();
@@ -126,7 +126,7 @@ class Window : public ::testing::Test {
 };
 
 TEST_F(Window, OpensAtScaleOneWithItsTitleInUtf8) {
-  EXPECT_STREQ(SDL_GetWindowTitle(window), "linesim - 640 x 480, 16 цветов");
+  EXPECT_STREQ(SDL_GetWindowTitle(window), "linesim — 640 × 480, цветов: 16");
   int w = 0, h = 0;
   SDL_GetWindowSize(window, &w, &h);
   EXPECT_EQ(w, 640);  // the dummy desktop is 1024 x 768
@@ -421,7 +421,7 @@ TEST_F(Window, PrintScreenSavesAPictureAndTypesNothing) {
   platform::sdldisplay().pumpevents(platform::picturetitle_ms - 1000);
   EXPECT_STREQ(SDL_GetWindowTitle(window), "linesim — saved linesim-002.png");
   platform::sdldisplay().pumpevents(1500);
-  EXPECT_STREQ(SDL_GetWindowTitle(window), "linesim - 640 x 480, 16 цветов");
+  EXPECT_STREQ(SDL_GetWindowTitle(window), "linesim — 640 × 480, цветов: 16");
 
   // Where nothing can be written: a message on standard error, and the screen as it was.
   fs::remove_all(name);

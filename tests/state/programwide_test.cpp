@@ -57,7 +57,7 @@ std::vector<Variable> writablevariables() {
   if (nm == nullptr) return found;
   const std::set<std::string> writable = {".data", ".bss", ".tdata", ".tbss", ".data.rel",
                                           ".data.rel.local"};
-  const char* const layers[] = {"model::", "report::", "gfx::", "screens::", "control::", "platform::"};
+  const char* const layers[] = {"messages::", "model::", "report::", "gfx::", "screens::", "control::", "platform::"};
   char buffer[8192];
   while (std::fgets(buffer, sizeof buffer, nm) != nullptr) {
     std::string line = buffer;

@@ -42,12 +42,14 @@ struct InputRun {
 
 // A step is taken only while no key is queued, so that each one meets the screen it is for;
 // with none left the memory display reports the wait that can never end.
-inline InputRun runwithinputs(std::uint16_t seed, const std::vector<Input>& inputs) {
+inline InputRun runwithinputs(std::uint16_t seed, const std::vector<Input>& inputs,
+                              messages::Language language = {}) {
   std::deque<Input> left(inputs.begin(), inputs.end());
   std::vector<std::vector<platform::Hotspot>> tables;
   std::vector<std::string> texts;
   ProgramStart start;
   start.seed = seed;
+  start.language = language;
   start.afterpresent = [&] {
     tables.push_back(platform::hotspots());
     texts.push_back(gfx::description());

@@ -8,6 +8,7 @@
 #include "gfx/describe.h"
 #include "gfx/device.h"
 #include "gfx/startup.h"
+#include "messages/messages.h"
 #include "model/productionline.h"
 #include "model/random.h"
 #include "platform/console.h"
@@ -46,6 +47,8 @@ void seededtitle() {
 // which forgets it after; the display in use is closed before the memory display is that one.
 const ProgramWide table[] = {
     // The model: C's rand starts as if seeded with 1.
+    {"messages/messages.cpp", "messages::(anonymous namespace)::current",
+     [] { messages::setlanguage(messages::Language{}); }},
     {"", "model::(anonymous namespace)::randstate", [] { model::srand(1); }},
     {"", "model::modelstate", [] { model::modelstate = {}; }},
     {"", "model::averages", [] { model::averages = {}; }},
@@ -128,6 +131,7 @@ void freshprocess() {
 
 ProgramRun runprogram(const ProgramStart& start) {
   freshprocess();
+  messages::setlanguage(start.language);
   FrameRecorder& frames = recorder();
   frames.frames.clear();
   frames.afterpresent = start.afterpresent;

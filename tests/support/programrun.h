@@ -11,15 +11,17 @@
 #include <vector>
 
 #include "control/program.h"
+#include "messages/messages.h"
 #include "tests/support/frame.h"
 #include "tests/support/memorygraphics.h"
 
 namespace testsupport {
 
 // Every program-wide variable of every layer back to the value a new process starts with:
-// the model's state and random sequence, the screens' buffers, the graphics device, the
-// control loop's key, mode and records, and the platform's display, console, far heap,
-// framebuffer and handlers. The memory display is the display again.
+// the language of our messages, the model's state and random sequence, the screens'
+// buffers, the graphics device, the control loop's key, mode and records, and the
+// platform's display, console, far heap, framebuffer and handlers. The memory display is the
+// display again.
 void freshprocess();
 
 // One program-wide variable as the compiler names it (a function's parameters as "(...)"),
@@ -41,6 +43,8 @@ struct ProgramStart {
   // None: the program seeds as it does by itself (the clock, or LINESIM_SEED).
   std::optional<std::uint16_t> seed = 1;
   GraphicsMode mode = GraphicsMode::svga256;
+  // The language of our own words, as the program's main takes it from the platform.
+  messages::Language language{};
   // The command line after the program's name; none: "16" for vga16, nothing for svga256.
   std::optional<std::vector<std::string>> arguments;
   // Codes as readkey gives them (97, 27, 315), typed from 0.1 s on this far apart on the

@@ -2,7 +2,7 @@
 # .js file with its WebAssembly inside (node's fetch cannot load a .wasm beside it), run by
 # node through CTest's emulator: ctest --test-dir build-web-tests.
 #
-# What runs under node: every .cpp of tests/model/, tests/platform/, tests/gfx/,
+# What runs under node: every .cpp of tests/messages/, tests/model/, tests/platform/, tests/gfx/,
 # tests/screens/ and tests/control/, the screen pictures and the caught process exits
 # included, except the files that read PNG files back, as this build has no PNG decoder
 # (libpng would be a downloaded port): tests/gfx/pictures_test.cpp, which reads this build's
@@ -52,9 +52,10 @@ function(linesim_webtest layer)
   gtest_discover_tests(test_${layer} DISCOVERY_MODE PRE_TEST PROPERTIES TIMEOUT 120 LABELS web)
 endfunction()
 
+linesim_webtest(messages linesim_allmessages)
 linesim_webtest(model linesim_model)
 linesim_webtest(report linesim_report linesim_jsonparser)
-linesim_webtest(platform linesim_platform linesim_keytranslation)
+linesim_webtest(platform linesim_platform linesim_keytranslation linesim_language)
 linesim_webtest(gfx linesim_gfx)
 linesim_webtest(screens linesim_screens)
 linesim_webtest(control linesim_control linesim_screens)

@@ -2,6 +2,8 @@
 # Runs a Windows program under Wine in the test prefix: LINESIM_WINEPREFIX, else the one
 # beside this build (build-win/wineprefix). Made on first use, with no Mono or Gecko to
 # offer, no menu entries made on the host, and windows that need no window manager.
+# LINESIM_WINE_LOCALE=ru_RU.UTF-8 gives the program that locale, which Wine makes the user's
+# language, as LC_ALL: set for Wine alone, so that this shell need not have it installed.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 prefix=${LINESIM_WINEPREFIX:-$here/../../build-win/wineprefix}
@@ -27,5 +29,8 @@ if [ ! -f "$WINEPREFIX/.linesim-ready" ]; then
     touch "$WINEPREFIX/.linesim-ready"
   fi
   exec 9>&-
+fi
+if [ -n "${LINESIM_WINE_LOCALE:-}" ]; then
+  exec env LC_ALL="$LINESIM_WINE_LOCALE" "$wine" "$@"
 fi
 exec "$wine" "$@"

@@ -3,7 +3,7 @@
 # (tests/windows/wine.sh), one CTest entry for each program: every case of a program in one
 # Wine process, as a Windows process costs Wine a good part of a second to start.
 #
-# What runs: every .cpp of tests/model/, tests/platform/, tests/gfx/, tests/screens/ and
+# What runs: every .cpp of tests/messages/, tests/model/, tests/platform/, tests/gfx/, tests/screens/ and
 # tests/control/ except the files that read PNG files back, as this build has no PNG
 # decoder (tests/hosttests.cmake names them); the pictures the tests write come from our own writer. The golden frames and
 # the program itself are held against each other end to end (tests/windows/e2e/).
@@ -38,9 +38,10 @@ set(wintest_filter_control --gtest_filter=-Program.ABadSeedEndsWithStatus2AndOne
 # digits), so the route cannot be held against to_chars there; it is on Linux.
 set(wintest_filter_report --gtest_filter=-Decimal.ThePrintfRouteIsToCharsText)
 
+linesim_wintest(messages linesim_allmessages)
 linesim_wintest(model linesim_model)
 linesim_wintest(report linesim_report linesim_jsonparser)
-linesim_wintest(platform linesim_platform linesim_keytranslation)
+linesim_wintest(platform linesim_platform linesim_keytranslation linesim_language)
 linesim_wintest(gfx linesim_gfx)
 linesim_wintest(screens linesim_screens)
 linesim_wintest(control linesim_control linesim_screens)
@@ -108,7 +109,7 @@ set_tests_properties(win.versions PROPERTIES TIMEOUT 120 LABELS windows)
 # The console program once, through the pipe a console gives it.
 add_test(NAME win.batch COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/windows/batch_test.sh ${wine_script}
          $<TARGET_FILE:linesim-batch>)
-set_tests_properties(win.batch PROPERTIES TIMEOUT 120 LABELS windows)
+set_tests_properties(win.batch PROPERTIES TIMEOUT 300 LABELS windows)
 
 # The installer's silent install and uninstall, in a Wine prefix of its own.
 if(setup)

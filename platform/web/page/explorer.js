@@ -7,122 +7,6 @@
 (function () {
   'use strict';
 
-  // The panel's words, in the page's languages; the page's own language chooses.
-  const allwords = {
-    ru: {
-      title: 'Исследование линии',
-      open: 'Исследовать',
-      close: 'Закрыть',
-      arrival: 'Приход деталей, мин',
-      machine1: 'Станок 1, мин',
-      machine2: 'Станок 2, мин',
-      machine3: 'Станок 3, мин',
-      machine4: 'Станок 4, мин',
-      mean: 'среднее',
-      half: '±',
-      minutes: 'Длина прогона, мин',
-      runs: 'Прогонов в опыте',
-      seed: 'Начальное число',
-      confidence: 'Доверительная вероятность',
-      coursework: 'Цифры курсовой работы',
-      remember: 'Запомнить как A',
-      forget: 'Забыть A',
-      share: 'Ссылка',
-      shared: 'Ссылка с цифрами в адресе страницы: ',
-      copied: ' (скопирована)',
-      badlink: 'В ссылке неверная цифра, взяты цифры курсовой работы: ',
-      unknown: 'нет такой цифры',
-      novalue: 'нет значения',
-      running: 'Считается…',
-      plotcaption: 'Детали у станков за прогон: среднее по прогонам и полоса 90 % прогонов',
-      plotcaptionB: '; пунктир — B',
-      minute: 'минута',
-      machine: 'станок ',
-      numberscaption: 'Числа опыта',
-      name: 'Что',
-      value: 'Среднее',
-      halfwidth: '±',
-      valueA: 'A',
-      valueB: 'B',
-      difference: 'B − A',
-      paired: '± (парная)',
-      json: 'JSON',
-      numbers: 'CSV: числа',
-      queues: 'CSV: очереди',
-      plotpicture: 'Снимок графика',
-      commands: 'То же даёт: ',
-      verdict: function (v) {
-        const trend = v.trend > 0 ? 'его очередь растёт примерно на ' + v.parts + ' дет. в час'
-          : v.trend < 0 ? 'его очередь убывает примерно на ' + v.parts + ' дет. в час'
-            : 'его очередь не растёт';
-        return 'Линию держит станок ' + v.machine + ': занят ' + v.busy + ' % времени, ' + trend + '.';
-      },
-      said: function (verdict, counts) { return verdict + ' Средние: ' + counts + '.'; },
-      names: [
-        'станок 1, в очереди', 'станок 2, в очереди', 'станок 3, в очереди', 'станок 4, в очереди',
-        'собрано изделий', 'обработано станком 3', 'обработано станком 4',
-        'станок 1, деталей в среднем', 'станок 2, деталей в среднем', 'станок 3, деталей в среднем',
-        'станок 4, деталей в среднем', 'сборка, от станка 3 в среднем', 'сборка, от станка 4 в среднем',
-        'станок 1, занят (доля)', 'станок 2, занят (доля)', 'станок 3, занят (доля)', 'станок 4, занят (доля)',
-        'станок 1, время детали, мин', 'станок 2, время детали, мин', 'станок 3, время детали, мин',
-        'станок 4, время детали, мин', 'станок 1, ушло деталей', 'станок 2, ушло деталей',
-        'станок 3, ушло деталей', 'станок 4, ушло деталей', 'станок 1, рост очереди в час',
-        'станок 2, рост очереди в час', 'станок 3, рост очереди в час', 'станок 4, рост очереди в час',
-        'изделий в час'],
-    },
-    en: {
-      title: 'Explore the line',
-      open: 'Explore',
-      close: 'Close',
-      arrival: 'Parts arrive, min',
-      machine1: 'Machine 1, min',
-      machine2: 'Machine 2, min',
-      machine3: 'Machine 3, min',
-      machine4: 'Machine 4, min',
-      mean: 'mean',
-      half: '±',
-      minutes: 'Run length, min',
-      runs: 'Runs per experiment',
-      seed: 'Seed',
-      confidence: 'Confidence level',
-      coursework: "The course work's figures",
-      remember: 'Remember as A',
-      forget: 'Forget A',
-      share: 'Link',
-      shared: 'A link with the figures in the page\'s address: ',
-      copied: ' (copied)',
-      badlink: 'A figure in the link is wrong; the course work\'s figures are taken: ',
-      unknown: 'no such figure',
-      novalue: 'no value',
-      running: 'Running…',
-      plotcaption: 'Parts at the machines over a run: the mean over the runs and the band of 90 % of runs',
-      plotcaptionB: '; dashed: B',
-      minute: 'minute',
-      machine: 'machine ',
-      numberscaption: 'The experiment\'s numbers',
-      name: 'What',
-      value: 'Mean',
-      halfwidth: '±',
-      valueA: 'A',
-      valueB: 'B',
-      difference: 'B − A',
-      paired: '± (paired)',
-      json: 'JSON',
-      numbers: 'CSV: numbers',
-      queues: 'CSV: queues',
-      plotpicture: 'Picture of the plot',
-      commands: 'The same from: ',
-      verdict: function (v) {
-        const parts = v.parts === '1' ? ' part an hour' : ' parts an hour';
-        const trend = v.trend > 0 ? 'its queue grows by about ' + v.parts + parts
-          : v.trend < 0 ? 'its queue shrinks by about ' + v.parts + parts : 'its queue does not grow';
-        return 'Machine ' + v.machine + ' holds the line back: busy ' + v.busy + ' % of the time, ' + trend + '.';
-      },
-      said: function (verdict, counts) { return verdict + ' Averages: ' + counts + '.'; },
-      names: null,  // the batch program's own names
-    },
-  };
-
   // The figures, as the batch program's options name them (without their dashes in a link).
   // A pair is the mean and its half-spread, "20,5". The sliders span what is useful to try;
   // the number fields take all the batch program takes.
@@ -143,8 +27,35 @@
   const settle = 700;
 
   window.linesimexplorer = function (page) {
-    const lang = (document.documentElement.lang || 'ru').slice(0, 2);
-    const words = allwords[lang] || allwords.ru;
+    // The page's words (the catalogue's, in the page's language).
+    const words = page.words;
+    const labels = {
+      arrival: words('explorearrival'),
+      machine1: words('exploremachine', { machine: 1 }),
+      machine2: words('exploremachine', { machine: 2 }),
+      machine3: words('exploremachine', { machine: 3 }),
+      machine4: words('exploremachine', { machine: 4 }),
+      minutes: words('exploreminutes'),
+      runs: words('exploreruns'),
+      seed: words('exploreseed'),
+      confidence: words('exploreconfidence'),
+    };
+    // The names of the numbers, in the order of the record: the seven counts, then the
+    // measures.
+    const rownames = ['machine1queue', 'machine2queue', 'machine3queue', 'machine4queue', 'assembled',
+      'finishedby3', 'finishedby4'].map(function (key) { return words(key); });
+    for (let m = 1; m <= 4; ++m) rownames.push(words('exploremeanqueue', { machine: m }));
+    rownames.push(words('explorebuffer', { machine: 3 }), words('explorebuffer', { machine: 4 }));
+    for (const key of ['exploreutilisation', 'exploretimeat', 'exploreleft', 'exploregrowth']) {
+      for (let m = 1; m <= 4; ++m) rownames.push(words(key, { machine: m }));
+    }
+    rownames.push(words('explorethroughput'));
+    function verdictwords(v) {
+      const one = v.parts === '1';
+      const queue = v.queue === 0 ? words('exploresteady')
+        : words(v.queue > 0 ? (one ? 'exploregrowsone' : 'exploregrows') : (one ? 'exploreshrinksone' : 'exploreshrinks'), { parts: v.parts });
+      return words('exploreverdict', { machine: v.machine, percent: v.percent, queue: queue });
+    }
 
     const section = document.getElementById('explorer');
     const form = document.getElementById('figures');
@@ -172,16 +83,19 @@
     const status = { answers: 0, requests: 0, pending: false, shown: null, error: null, said: '', changed: 0, ready: 0, drawn: 0, workerms: 0 };
     window.linesimexplorerstatus = status;
 
-    document.getElementById('explorertitle').textContent = words.title;
-    buttons.close.textContent = words.close;
-    for (const name of ['coursework', 'remember', 'forget', 'share', 'json', 'numbers', 'queues', 'plotpicture'])
-      buttons[name].textContent = words[name];
-    document.getElementById('numberscaption').textContent = words.numberscaption;
+    document.getElementById('explorertitle').textContent = words('exploretitle');
+    const buttonwords = {
+      close: 'exploreclose', coursework: 'explorecoursework', remember: 'exploreremember', forget: 'exploreforget',
+      share: 'exploreshare', numbers: 'exploredownloadnumbers', queues: 'exploredownloadqueues',
+      plotpicture: 'exploreplotpicture',
+    };
+    for (const name in buttonwords) buttons[name].textContent = words(buttonwords[name]);
+    buttons.json.textContent = 'JSON';
+    document.getElementById('numberscaption').textContent = words('explorenumbers');
 
     // ----- The controls -----
 
     let defaults = null;  // the course work's figures, as the C++ half gives them
-    let names = null;     // the batch program's names of the numbers
     const fields = {};    // name -> { inputs: [number fields], sliders: [...], box }
     let remembered = null; // A's figures, when comparing
 
@@ -192,10 +106,10 @@
         const heading = document.createElement('span');
         heading.className = 'figurename';
         heading.id = 'figure-' + c.name;
-        heading.textContent = words[c.name];
+        heading.textContent = labels[c.name];
         box.appendChild(heading);
         const entry = { inputs: [], sliders: [], box: box, control: c };
-        const parts = c.pair ? [words.mean, words.half] : [null];
+        const parts = c.pair ? [words('exploremean'), words('explorehalf')] : [null];
         parts.forEach(function (part, i) {
           const row = document.createElement('div');
           row.className = 'figurerow';
@@ -213,7 +127,7 @@
           number.id = 'field-' + c.name + (i ? '-half' : '');
           number.name = c.name + (i ? 'half' : '');
           number.size = 6;
-          const label = words[c.name] + (part ? ', ' + part : '');
+          const label = labels[c.name] + (part ? ', ' + part : '');
           slider.setAttribute('aria-label', label);
           number.setAttribute('aria-label', label);
           if (part) {
@@ -302,7 +216,7 @@
       URL.revokeObjectURL(url);
       worker.onmessage = onworker;
       page.programcode().then(function (code) {
-        worker.postMessage({ code: code });
+        worker.postMessage({ code: code, language: page.language });
       }, function (e) {
         showerror(String(e && e.message || e));
       });
@@ -317,7 +231,6 @@
       if (m.figures) {
         const figures = JSON.parse(m.figures);
         defaults = figures.defaults;
-        names = figures.names;
         begin();
         return;
       }
@@ -330,6 +243,8 @@
           finishdownload(request, m.text);
         } else {
           const result = JSON.parse(m.text);
+          // More than the worker's buffer holds: refused before the batch program's parser.
+          if (result.toolong) result.error = words('exploretoolong');
           result.tracevalues = m.trace;
           show(result, request);
         }
@@ -398,12 +313,12 @@
       linkerror = null;
       markwrong('');
       answer = { result: result, figures: request.figures };
-      verdict.textContent = words.verdict(result.verdict);
+      verdict.textContent = verdictwords(result.verdict);
       verdictB.hidden = !result.b;
-      if (result.b) verdictB.textContent = 'B: ' + words.verdict(result.b.verdict);
+      if (result.b) verdictB.textContent = words('exploreverdictb', { verdict: verdictwords(result.b.verdict) });
       drawtable(result);
       drawplot(result);
-      commands.textContent = words.commands + result.commands.json;
+      commands.textContent = words('explorecommand', { command: result.commands.json });
       status.shown = result;
       status.shownfigures = request.figures;
       // Ready once the plot has drawn (uPlot draws in a microtask after its data is set),
@@ -423,9 +338,9 @@
 
     function speak(result) {
       const counts = [];
-      const rowsnames = words.names || names;
-      for (let k = 0; k < 7; ++k) counts.push(rowsnames[k] + ' ' + result.counts.mean[k] + ' ± ' + result.counts.halfwidth[k]);
-      const text = words.said(words.verdict(result.verdict), counts.join('; '));
+      for (let k = 0; k < 7; ++k)
+        counts.push(rownames[k] + ' ' + result.counts.mean[k] + ' ± ' + result.counts.halfwidth[k]);
+      const text = words('exploresaid', { verdict: verdictwords(result.verdict), averages: counts.join('; ') });
       live.textContent = text;
       status.said = text;
     }
@@ -440,15 +355,15 @@
     function drawtable(result) {
       const compare = !!result.b;
       heads.textContent = '';
-      cell(heads, words.name, 'col');
-      for (const h of compare ? [words.valueA, words.valueB, words.difference, words.paired] : [words.value, words.halfwidth])
-        cell(heads, h, 'col');
-      const rowsnames = words.names || names;
+      cell(heads, words('explorewhat'), 'col');
+      // A, B and B - A are the same in every language.
+      const headings = compare ? ['A', 'B', 'B − A', words('explorepaired')] : [words('exploremeanhead'), words('explorehalfwidth')];
+      for (const h of headings) cell(heads, h, 'col');
       const fragment = document.createDocumentFragment();
       const sides = [result].concat(compare ? [result.b] : []);
-      for (let k = 0; k < rowsnames.length; ++k) {
+      for (let k = 0; k < rownames.length; ++k) {
         const row = document.createElement('tr');
-        cell(row, rowsnames[k], 'row');
+        cell(row, rownames[k], 'row');
         const values = sides.map(function (s) { return k < 7 ? s.counts.mean[k] : s.measures.mean[k - 7]; });
         if (compare) {
           cell(row, values[0]);
@@ -488,13 +403,13 @@
 
     function makeplot(result) {
       const sides = result.b ? 2 : 1;
-      const series = [{ label: words.minute }];
+      const series = [{ label: words('exploreminute') }];
       const bands = [];
       for (let s = 0; s < sides; ++s) {
         for (let i = 0; i < 4; ++i) {
           const at = series.length;
           const dash = s ? [6, 4] : undefined;
-          series.push({ label: (s ? 'B ' : '') + words.machine + (i + 1), stroke: colours[i], width: 1.5, dash: dash, points: { show: false } });
+          series.push({ label: words(s ? 'exploreplotmachineb' : 'exploreplotmachine', { machine: i + 1 }), stroke: colours[i], width: 1.5, dash: dash, points: { show: false } });
           series.push({ label: '5 %', stroke: 'transparent', points: { show: false }, show: true });
           series.push({ label: '95 %', stroke: 'transparent', points: { show: false }, show: true });
           bands.push({ series: [at + 2, at + 1], fill: colours[i] + (s ? '18' : '30') });
@@ -522,7 +437,7 @@
     }
 
     function drawplot(result) {
-      document.getElementById('plotcaption').textContent = words.plotcaption + (result.b ? words.plotcaptionB : '');
+      document.getElementById('plotcaption').textContent = result.b ? words('exploreplotb', { plot: words('exploreplot') }) : words('exploreplot');
       if (typeof uPlot !== 'function') return;
       if (!plot || plotshape !== String(result.b ? 2 : 1)) {
         makeplot(result);
@@ -583,7 +498,7 @@
       for (const item of items) {
         if (item.name === 'explore' && item.value === null) continue;
         if (known.indexOf(item.name) < 0 || item.value === null) {
-          bad = bad || { name: item.name, line: item.name + ': ' + (known.indexOf(item.name) < 0 ? words.unknown : words.novalue) };
+          bad = bad || { name: item.name, line: words(known.indexOf(item.name) < 0 ? 'exploreunknown' : 'explorenovalue', { name: item.name }) };
           continue;
         }
         figures[item.name] = item.value;
@@ -597,7 +512,7 @@
       remembered = null;
       comparing();
       setall(found.bad ? defaults : found.figures);
-      linkerror = found.bad ? words.badlink + found.bad.line : null;
+      linkerror = found.bad ? words('explorebadlink', { why: found.bad.line }) : null;
       checklink = !found.bad;
       if (opening || section.hidden) showpanel(true);
       return true;
@@ -613,7 +528,7 @@
       if (result.error === undefined) return false;
       const line = result.error;
       setall(defaults);
-      linkerror = words.badlink + line;
+      linkerror = words('explorebadlink', { why: line });
       request();
       return true;
     }
@@ -677,10 +592,10 @@
         history.replaceState(history.state, '', fragment);
       } catch (e) {}
       status.link = url;
-      commands.textContent = words.shared + url;
+      commands.textContent = words('exploreshared', { link: url });
       if (navigator.clipboard && navigator.clipboard.writeText) {
         navigator.clipboard.writeText(url).then(function () {
-          commands.textContent = words.shared + url + words.copied;
+          commands.textContent = words('explorecopied', { text: words('exploreshared', { link: url }) });
         }, function () {});
       }
     });

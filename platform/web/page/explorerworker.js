@@ -31,7 +31,7 @@
     let text;
     let trace = null;
     if (!put(request.figures)) {
-      text = JSON.stringify({ error: 'too long' });
+      text = JSON.stringify({ toolong: true });
     } else if (request.document !== undefined) {
       text = module.UTF8ToString(module._linesim_exploredocument(request.document));
     } else {
@@ -60,6 +60,9 @@
         },
       }).then(function (m) {
         module = m;
+        // The batch program's refusals in the page's language.
+        put([message.language]);
+        module._linesim_explorelanguage();
         self.postMessage({ figures: module.UTF8ToString(module._linesim_explorefigures()) });
         const queued = waiting;
         waiting = [];

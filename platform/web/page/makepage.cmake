@@ -5,7 +5,9 @@
 #   cmake -DTEMPLATE=index.html -DCSS=page.css -DMODULE=linesim.js -DWASM=linesim.wasm
 #         -DPAGE=page.js -DEXPLORER=explorer.js -DEXPLORERWORKER=explorerworker.js
 #         -DCHART=uPlot.iife.min.js -DCHARTCSS=uPlot.min.css -DCHARTLICENCE=LICENSE
-#         -DFAVICON=32x32.png -DWORKER=sw.js -DOUT=site/index.html -DWORKEROUT=site/sw.js -P
+#         -DTEXTS=texts.js -DNOSCRIPT=noscript.html -DFAVICON=32x32.png -DWORKER=sw.js
+#         -DOUT=site/index.html -DWORKEROUT=site/sw.js -DMANIFESTS=a.webmanifest,b.webmanifest -P
+# texts.js is the catalogue's words for the page, before the page's scripts.
 file(READ ${TEMPLATE} html)
 file(READ ${CSS} css)
 file(READ ${MODULE} module)
@@ -28,6 +30,9 @@ file(REMOVE ${OUT}.wasm.gz)
 if(failed)
   message(FATAL_ERROR "base64 ${WASM}: ${failed}")
 endif()
+file(READ ${TEXTS} texts)
+file(READ ${NOSCRIPT} noscript)
+string(PREPEND page "${texts}")
 
 # The favicon as a data: URL, so that the page alone needs no other file.
 file(READ ${FAVICON} hex HEX)
@@ -75,8 +80,11 @@ string(REPLACE "//@LINESIM_CHART_JS@" "/*\n${chartlicence}*/\n${chart}" html "${
 string(REPLACE "//@LINESIM_EXPLORERWORKER_JS@" "${explorerworker}" html "${html}")
 string(REPLACE "//@LINESIM_EXPLORER_JS@" "${explorer}" html "${html}")
 string(REPLACE "//@LINESIM_PAGE_JS@" "${page}" html "${html}")
+string(REPLACE "<!--@LINESIM_NOSCRIPT@-->" "${noscript}" html "${html}")
 file(WRITE ${OUT} "${html}")
 
 string(SHA256 LINESIM_PAGE_VERSION "${html}")
 string(SUBSTRING "${LINESIM_PAGE_VERSION}" 0 16 LINESIM_PAGE_VERSION)
+# The worker keeps every language's manifest: "'manifest.webmanifest', 'manifest.ru.webmanifest'".
+string(REPLACE "," "', '" LINESIM_MANIFESTS "'${MANIFESTS}'")
 configure_file(${WORKER} ${WORKEROUT} @ONLY)

@@ -5,22 +5,31 @@
 (function () {
   'use strict';
 
-  // What the page says in its own words (the program's own texts come from the program).
-  const words = {
-    nocanvas: 'Программа не может рисовать: браузер не дал холст (canvas 2D).',
-    nowebassembly: 'Этот браузер не может выполнить программу: в нём нет WebAssembly.',
-    nodecompression: 'Этот браузер не может выполнить программу: в нём нет DecompressionStream.',
-    stopped: 'Программа остановилась из-за ошибки: ',
-    notstarted: 'Программа не запустилась: ',
-    // The picture's name: before the program says anything, then with the screen it shows.
-    picture: 'Экран программы linesim',
-    pictureof: 'Экран программы: ',
-    title: 'заставка',
-    results: 'результаты опыта ',
-    withcharts: ', с графиками',
-  };
-  // The program's charts line begins so (screens/charts.cpp); the page names the screen by it.
-  const chartsline = 'графики,';
+  // The page's words in the user's language: the first of the browser's languages that the
+  // catalogue has (linesimtexts, from assets/messages/), else its first, English. The
+  // program is told the same language (platform/web/language_web.cpp).
+  function chooselanguage(preferred) {
+    for (const tag of preferred) {
+      const primary = String(tag).split(/[-_]/)[0].toLowerCase();
+      if (Object.prototype.hasOwnProperty.call(linesimtexts, primary)) return primary;
+    }
+    return Object.keys(linesimtexts)[0];
+  }
+  const language = chooselanguage(navigator.languages && navigator.languages.length
+    ? navigator.languages : [navigator.language || '']);
+  const texts = linesimtexts[language];
+  // A text of the catalogue with its {name}s filled in; "{{" and "}}" are braces.
+  function words(key, values) {
+    return texts[key].replace(/\{\{|\}\}|\{([a-z0-9]+)\}/g, function (whole, name) {
+      return name === undefined ? whole[0] : String(values[name]);
+    });
+  }
+  // The page's own elements name their words: data-text the text, data-title the title,
+  // data-label the name a screen reader gives.
+  document.documentElement.lang = language;
+  for (const element of document.querySelectorAll('[data-text]')) element.textContent = words(element.dataset.text);
+  for (const element of document.querySelectorAll('[data-title]')) element.title = words(element.dataset.title);
+  for (const element of document.querySelectorAll('[data-label]')) element.setAttribute('aria-label', words(element.dataset.label));
 
   // keys: the codes the page gave the program, the latest 64, for tests of the page's path.
   const status = { presents: 0, waiting: false, ended: false, exitstatus: null, keys: [] };
@@ -282,7 +291,7 @@
   function programcode() {
     if (!compiled) {
       compiled = Promise.resolve().then(function () {
-        if (typeof DecompressionStream !== 'function') throw new Error(words.nodecompression);
+        if (typeof DecompressionStream !== 'function') throw new Error(words('nodecompression'));
         const text = document.getElementById('linesimwasm').textContent.trim();
         const binary = atob(text);
         const bytes = new Uint8Array(binary.length);
@@ -323,10 +332,11 @@
   // What the display of the module asks of the page (platform/web/display_web.cpp).
   function pagefor(session) {
     return {
+      language: language,
       open: function () {
         if (!session.alive) return true;
         if (!context) {
-          fail(words.nocanvas);
+          fail(words('nocanvas'));
           return false;
         }
         // The page keeps its own title, in its own language, not the window's.
@@ -422,7 +432,7 @@
     name(screen);
   }
   function name(screen) {
-    canvas.setAttribute('aria-label', screen ? words.pictureof + screen : words.picture);
+    canvas.setAttribute('aria-label', screen ? words('pictureof', { screen: screen }) : words('picture'));
   }
 
   // Which screen the text is of: before the first experiment the title; with a new
@@ -430,10 +440,11 @@
   // question and the button selected, the closing text).
   function screenname(text, newexperiment) {
     const lines = String(text).split('\n').map(function (line) { return line.trim(); }).filter(Boolean);
-    if (experimentsrun === 0) return words.title;
+    if (experimentsrun === 0) return words('screentitle');
     if (newexperiment) {
-      const charts = lines.some(function (line) { return line.startsWith(chartsline); });
-      return words.results + experimentsrun + (charts ? words.withcharts : '');
+      // The charts' line, in the language the program was told (screens/charts.cpp).
+      const charts = lines.includes(words('charts'));
+      return words(charts ? 'screenwithcharts' : 'screenresults', { number: experimentsrun });
     }
     return lines.slice(0, 2).join(', ');
   }
@@ -476,7 +487,7 @@
   let startseed = null;   // the #seed= the run started with
   function start() {
     if (typeof WebAssembly !== 'object' || typeof createLinesim !== 'function') {
-      fail(words.nowebassembly);
+      fail(words('nowebassembly'));
       return;
     }
     abandon();
@@ -522,7 +533,7 @@
       },
       onAbort: function (what) {
         if (!session.alive) return;
-        fail(words.stopped + what);
+        fail(words('stopped', { error: what }));
         finished(null);
       },
     };
@@ -533,14 +544,14 @@
         WebAssembly.instantiate(code, imports).then(function (instance) {
           receive(instance, code);
         }, function (error) {
-          if (session.alive) fail(words.notstarted + error);
+          if (session.alive) fail(words('notstarted', { error: error }));
         });
         return {};
       };
       return createLinesim(options);
     }).catch(function (error) {
       if (!session.alive || (error && error.name === 'ExitStatus')) return;
-      fail(error && error.message === words.nodecompression ? error.message : words.notstarted + error);
+      fail(error && error.message === words('nodecompression') ? error.message : words('notstarted', { error: error }));
     });
   }
 
@@ -774,6 +785,8 @@
   // figures; the picture is laid out in what the panel leaves of the window.
   const showexplorer = document.getElementById('showexplorer');
   const explorer = typeof window.linesimexplorer === 'function' ? window.linesimexplorer({
+    words: words,
+    language: language,
     programcode: programcode,
     moduletext: function () { return document.getElementById('linesimmodule').textContent; },
     fragmentitems: fragmentitems,
@@ -802,15 +815,17 @@
   // Only the whole site (build-web/site) has the manifest and the worker; from file:// the
   // page asks for neither, and where the manifest is missing (the page alone on a host) it
   // registers no worker. A host that answers every path with a page is told by the content.
+  // The manifest of the page's language: the first language's is manifest.webmanifest.
+  const manifestfile = language === Object.keys(linesimtexts)[0] ? 'manifest.webmanifest' : 'manifest.' + language + '.webmanifest';
   function installable() {
     if (!/^https?:$/.test(window.location.protocol) || !('serviceWorker' in navigator) || !window.isSecureContext) return;
-    fetch('manifest.webmanifest', { cache: 'no-cache' }).then(function (response) {
+    fetch(manifestfile, { cache: 'no-cache' }).then(function (response) {
       return response.ok ? response.json() : null;
     }).then(function (manifest) {
       if (!manifest || manifest.short_name !== 'linesim') return;
       const link = document.createElement('link');
       link.rel = 'manifest';
-      link.href = 'manifest.webmanifest';
+      link.href = manifestfile;
       document.head.appendChild(link);
       return navigator.serviceWorker.register('sw.js', { updateViaCache: 'none' });
     }).catch(function () {});

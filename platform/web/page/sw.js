@@ -14,7 +14,7 @@ const version = '@LINESIM_PAGE_VERSION@';
 const prefix = 'linesim ' + self.registration.scope + ' ';
 const keep = prefix + version;
 // The scope's own address ("./") is left out: a host without an index document has none.
-const files = ['index.html', 'manifest.webmanifest', 'icon-192.png', 'icon-512.png'];
+const files = ['index.html', @LINESIM_MANIFESTS@, 'icon-192.png', 'icon-512.png'];
 
 self.addEventListener('install', function (event) {
   event.waitUntil(caches.open(keep).then(function (cache) {

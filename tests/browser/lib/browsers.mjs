@@ -28,7 +28,9 @@ export function executable(name) {
 
 // Resolves to { browser, close() }; close also removes the profile. coarse: Firefox's main
 // pointer is a finger, as on a touch screen (Chromium emulates one per page instead).
-export async function launch(name, { headless = true, coarse = false } = {}) {
+// languages: what the user has set as the languages they read, first the one they prefer
+// (navigator.languages), as Chromium's --lang and Firefox's intl.accept_languages set it.
+export async function launch(name, { headless = true, coarse = false, languages = ['ru'] } = {}) {
   const file = executable(name);
   if (!file) throw new Error(`no ${name} found on PATH (scripts/setup.sh installs it)`);
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), `linesim-${name}-`));
@@ -43,6 +45,8 @@ export async function launch(name, { headless = true, coarse = false } = {}) {
       '--disable-sync',
       '--disable-quic',
       '--window-size=800,600',
+      `--lang=${languages[0]}`,
+      `--accept-lang=${languages.join(',')}`,
     ];
     // Chromium will not start as root with its sandbox; users are not root.
     if (process.getuid?.() === 0) args.push('--no-sandbox');
@@ -71,6 +75,7 @@ export async function launch(name, { headless = true, coarse = false } = {}) {
         'toolkit.telemetry.enabled': false,
         'browser.safebrowsing.malware.enabled': false,
         'browser.safebrowsing.phishing.enabled': false,
+        'intl.accept_languages': languages.join(','),
         // The pointer's capabilities: 1 coarse, 2 fine, 4 hover.
         ...(coarse ? { 'ui.primaryPointerCapabilities': 1, 'ui.allPointerCapabilities': 1 } : {}),
       },

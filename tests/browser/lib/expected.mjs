@@ -21,11 +21,15 @@ function helper() {
 
 export const keycode = { space: 32, enter: 13, esc: 27, altx: 301, f1: 315, left: 331, right: 333 };
 
-function expectedfile(seed, keys) {
-  const file = path.join(outdir(), 'expected', `${seed}-${keys.join('-') || 'none'}.png`.slice(0, 200));
+// The locale that gives the program a language of the page's.
+const locales = { en: 'en_US.UTF-8', ru: 'ru_RU.UTF-8' };
+
+function expectedfile(seed, keys, language = 'ru') {
+  const file = path.join(outdir(), 'expected', `${seed}-${language}-${keys.join('-') || 'none'}.png`.slice(0, 200));
   if (!fs.existsSync(file) || !fs.existsSync(`${file}.txt`)) {
     fs.mkdirSync(path.dirname(file), { recursive: true });
-    execFileSync(helper(), [String(seed), file, String(keycode.space), ...keys.map(String)]);
+    execFileSync(helper(), [String(seed), file, String(keycode.space), ...keys.map(String)],
+                 { env: { ...process.env, LC_ALL: locales[language] } });
   }
   return file;
 }
@@ -35,7 +39,9 @@ export function expectedframe(seed, keys) {
   return readpng(expectedfile(seed, keys));
 }
 
-// The screen's text in words at the same point, as the program's screens give it.
-export function expectedtext(seed, keys) {
-  return fs.readFileSync(`${expectedfile(seed, keys)}.txt`, 'utf8');
+// The screen's text in words at the same point, as the program's screens give it, our
+// words around the screens' own in the page's language (Russian, as the browsers of the
+// tests are set, or English).
+export function expectedtext(seed, keys, language = 'ru') {
+  return fs.readFileSync(`${expectedfile(seed, keys, language)}.txt`, 'utf8');
 }

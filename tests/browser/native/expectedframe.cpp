@@ -6,7 +6,8 @@
 //
 // The first key ends the title; the program then takes the others one per pass and the
 // frame is the screen at the wait after the last; OUT.png.txt gets the screen's text in
-// words as the screens last gave it. Exit status 0 when the frame was written
+// words as the screens last gave it, our words in it in the locale's language, as the
+// program takes it (LC_ALL=ru_RU.UTF-8 for Russian). Exit status 0 when the frame was written
 // at a wait for a key, 1 if the program ended first, 2 on a usage or write error.
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "platform/display_memory.h"
+#include "platform/language.h"
 #include "tests/support/programrun.h"
 #include "tests/support/screenpicture.h"
 
@@ -24,6 +26,7 @@ int main(int argc, char** argv) {
   }
   testsupport::ProgramStart start;
   start.seed = static_cast<std::uint16_t>(std::strtoul(argv[1], nullptr, 10));
+  start.language = platform::userlanguage();
   const std::string out = argv[2];
   for (int i = 3; i < argc; ++i) start.keys.push_back(std::atoi(argv[i]));
 

@@ -129,8 +129,8 @@ export function defineaccesscases({ server, withpage, expectframe, start }) {
     },
     {
       url: '#seed=-1',
-      text: 'linesim: LINESIM_SEED="-1" is not a seed: give a whole number from 0 to 65535',
-      name: 'linesim: LINESIM_SEED="-1" is not a seed: give a whole number from 0 to 65535',
+      text: 'linesim: LINESIM_SEED="-1" не годится как зерно: нужно целое число от 0 до 65535',
+      name: 'linesim: LINESIM_SEED="-1" не годится как зерно: нужно целое число от 0 до 65535',
     },
   ];
   for (const { url, text, name } of printed) {

@@ -18,6 +18,7 @@ import {
 import { serve } from '../lib/serve.mjs';
 import { defineaccesscases } from './access.mjs';
 import { defineexplorercases } from './explorer.mjs';
+import { definelanguagecases } from './language.mjs';
 import { definelayoutcases } from './layout.mjs';
 import { definepagecases } from './page.mjs';
 import { defineworkercases } from './worker.mjs';
@@ -38,7 +39,9 @@ export function definecases(browsername) {
       assert.ok(fs.existsSync(path.join(site, 'index.html')),
         `${site}/index.html is missing: bash scripts/web.sh --no-serve builds it`);
       server = await serve(site);
-      browser = await launch(browsername);
+      // A browser of a Russian user, as the page's words and the program's lines here are
+      // Russian; language.mjs starts browsers of other languages.
+      browser = await launch(browsername, { languages: ['ru'] });
     });
     after(async () => {
       await browser?.close();
@@ -227,7 +230,7 @@ export function definecases(browsername) {
         assert.equal(s.exitstatus, 2);
         assert.equal(s.presents, 0, 'frames were shown');
         assert.equal(await page.$eval('#output', (e) => e.textContent),
-          'linesim: LINESIM_SEED="-1" is not a seed: give a whole number from 0 to 65535\n');
+          'linesim: LINESIM_SEED="-1" не годится как зерно: нужно целое число от 0 до 65535\n');
       });
     });
 
@@ -286,6 +289,7 @@ export function definecases(browsername) {
     defineaccesscases(context);
     defineworkercases(context);
     defineexplorercases(context);
+    definelanguagecases(context);
   });
 }
 

@@ -15,10 +15,16 @@ import { nativetree, resize, wholeandfree } from './page.mjs';
 
 const batchfile = () => path.join(nativetree(), 'linesim-batch');
 
-// linesim-batch's standard output, or its line on standard error when it refuses.
-function batch(args) {
+// linesim-batch's standard output, or its line on standard error when it refuses; in the
+// language of a locale (the tables are read in English, the refusals compared in the page's
+// language, Russian in these browsers).
+function batch(args, locale = 'C.UTF-8') {
+  const env = { ...process.env, LANG: locale };
+  delete env.LC_ALL;
+  delete env.LC_MESSAGES;
+  delete env.LANGUAGE;
   try {
-    return { out: execFileSync(batchfile(), args, { encoding: 'utf8' }), error: null };
+    return { out: execFileSync(batchfile(), args, { encoding: 'utf8', env }), error: null };
   } catch (e) {
     return { out: '', error: String(e.stderr).trim() };
   }
@@ -210,7 +216,7 @@ export function defineexplorercases({ server, withpage, expectframe }) {
       ];
       for (const c of cases) {
         const s = await pasteinto(page, c.id, c.value);
-        const { error } = batch(c.option[0] === '--seed' ? c.option : ['--seed', '1', ...c.option]);
+        const { error } = batch(c.option[0] === '--seed' ? c.option : ['--seed', '1', ...c.option], 'ru_RU.UTF-8');
         assert.ok(error, `linesim-batch takes ${c.option.join(' ')}`);
         assert.equal(s.error, error, c.option.join(' '));
         assert.equal(await page.$eval('#figureerror', (e) => e.hidden ? '' : e.textContent), error);

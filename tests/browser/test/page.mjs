@@ -232,9 +232,10 @@ export function definepagecases({ browsername, browser, server, site, withpage, 
           await start(page, { seed: 12345, url });
           await expectframe(page, golden('results-12345'), `alone-${url.startsWith('file') ? 'file' : 'http'}`);
           await quietfor(page, 500);
-          // Over http the page asks once whether the site has its manifest; Chromium logs
-          // the host's 404 for that one request as a line of its own, Firefox does not.
-          assert.deepEqual(failed, url.startsWith('file:') ? [] : ['/manifest.webmanifest'], url);
+          // Over http the page asks once whether the site has its manifest, its language's;
+          // Chromium logs the host's 404 for that one request as a line of its own, Firefox
+          // does not.
+          assert.deepEqual(failed, url.startsWith('file:') ? [] : ['/manifest.ru.webmanifest'], url);
           const expected = chromium && !url.startsWith('file:')
             ? ['Failed to load resource: the server responded with a status of 404 (Not Found)'] : [];
           assert.deepEqual(messages, expected, url);
@@ -434,7 +435,7 @@ export function definepagecases({ browsername, browser, server, site, withpage, 
       s = await ended(page);
       assert.equal(s.exitstatus, 2);
       assert.equal(s.presents, before, 'frames were shown');
-      const said = 'linesim: LINESIM_SEED="x" is not a seed: give a whole number from 0 to 65535';
+      const said = 'linesim: LINESIM_SEED="x" не годится как зерно: нужно целое число от 0 до 65535';
       assert.equal(await page.$eval('#output', (e) => e.textContent), `${said}\n`);
       assert.equal(await page.$eval('#screentext', (e) => e.textContent), said);
       // Another fragment that is no seed leaves the program alone.
@@ -542,7 +543,7 @@ export function definepagecases({ browsername, browser, server, site, withpage, 
         const { installabilityErrors } = await cdp.send('Page.getInstallabilityErrors');
         assert.deepEqual(installabilityErrors, []);
         const { url: manifesturl, errors, data } = await cdp.send('Page.getAppManifest');
-        assert.ok(manifesturl.endsWith('/manifest.webmanifest'), manifesturl);
+        assert.ok(manifesturl.endsWith('/manifest.ru.webmanifest'), manifesturl);
         assert.deepEqual(errors, []);
         const manifest = JSON.parse(data);
         assert.equal(manifest.display, 'standalone');

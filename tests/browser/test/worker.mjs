@@ -12,7 +12,8 @@ import { golden } from '../lib/expected.mjs';
 import { firstframe, openprogram, pressandsettle } from '../lib/program.mjs';
 import { serve } from '../lib/serve.mjs';
 
-const workerfiles = ['icon-192.png', 'icon-512.png', 'index.html', 'manifest.webmanifest'];
+// Every language's manifest, English's the site's first.
+const workerfiles = ['icon-192.png', 'icon-512.png', 'index.html', 'manifest.ru.webmanifest', 'manifest.webmanifest'];
 
 // A copy of the site in dir; with a mark, a version of its own: the page carries the mark
 // and the worker a version that says it.

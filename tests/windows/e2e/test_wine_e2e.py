@@ -40,6 +40,8 @@ BADSEED = 'linesim: LINESIM_SEED="-1" is not a seed: give a whole number from 0 
 # A seed typed in Cyrillic, and its line.
 WORDSEED = 'семь'
 WORDSEEDLINE = 'linesim: LINESIM_SEED="семь" is not a seed: give a whole number from 0 to 65535\n'
+# The bad seed's line for a user whose Windows is in Russian (Wine's: the locale's variables).
+RUSSIANSEEDLINE = 'linesim: LINESIM_SEED="-1" не годится как зерно: нужно целое число от 0 до 65535\n'
 
 
 def tool(name):
@@ -123,10 +125,12 @@ class Wine(harness.Program):
     """The program started through Wine's loader; its Windows process keeps the pid.
     program: linesim.exe unless given (the console's linesim.com)."""
 
-    def __init__(self, server, args=(), seed=None, program=None):
+    def __init__(self, server, args=(), seed=None, program=None, locale=None):
         env = dict(server.env)
         if seed is not None:
             env['LINESIM_SEED'] = str(seed)
+        if locale is not None:
+            env['LINESIM_WINE_LOCALE'] = locale
         saved = harness.PROGRAM
         harness.PROGRAM = WINE
         try:
@@ -292,6 +296,33 @@ class WindowsProgram(OnTheDesktop):
         self.addCleanup(p.__exit__, None, None, None)
         self.ends(p, 2, 30)
         self.assertEqual(p.err.decode(), BADSEED)
+
+    def test_the_programs_own_words_are_in_the_users_language(self):
+        # Wine's user language is the locale's: Russian gives the Russian line and title,
+        # English and any other the English ones; the usage text is the program's own in all.
+        launcher = os.path.splitext(os.environ['LINESIM_PROGRAM'])[0] + '.com'
+        cases = (('ru_RU.UTF-8', RUSSIANSEEDLINE, 'linesim — 640 × 480, цветов: 256'),
+                 ('en_US.UTF-8', BADSEED, 'linesim - 640 x 480, 256 colours'),
+                 ('de_DE.UTF-8', BADSEED, 'linesim - 640 x 480, 256 colours'))
+        for locale, line, title in cases:
+            with self.subTest(locale):
+                for program in (None, launcher):
+                    p = Wine(self.server, (), '-1', program, locale)
+                    self.addCleanup(p.__exit__, None, None, None)
+                    self.ends(p, 2, 30)
+                    self.assertEqual(p.err.decode('utf-8'), line, program)
+                p = Wine(self.server, ('VGA',), None, launcher, locale)
+                self.addCleanup(p.__exit__, None, None, None)
+                self.ends(p, 0, 30)
+                self.assertEqual(p.out.decode('utf-8'), USAGE)
+                p = Wine(self.server, (), 1, None, locale)
+                self.addCleanup(p.__exit__, None, None, None)
+                p.window(timeout=30)
+                self.assertEqual(p.title(), title)
+                p.keys('space')
+                p.shows(golden('results-1'), 'the results of seed 1, the screens the same in %s' % locale)
+                p.keys('alt+x')
+                self.ends(p)
 
     def test_the_console_launcher_passes_the_text_and_the_status_on(self):
         # Shipped beside linesim.exe, where cmd finds it first.
