@@ -1,7 +1,9 @@
 #include "batch/options.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
+#include <cstdlib>
 #include <cmath>
 #include <functional>
 #include <iterator>
@@ -47,9 +49,7 @@ long long whole(std::string_view option, std::string_view value, long long lo, l
 
 // A decimal number without sign or exponent, as a float.
 bool decimal(std::string_view text, float& out) {
-  if (text.empty() || !(text[0] >= '0' && text[0] <= '9')) return false;
-  const auto r = std::from_chars(text.data(), text.data() + text.size(), out, std::chars_format::fixed);
-  return r.ec == std::errc() && r.ptr == text.data() + text.size() && std::isfinite(out);
+  return readnumber(text, false, out);
 }
 
 // M,H: a time drawn as M plus the mean of four uniforms on [-H, H], at least a minute and
@@ -73,11 +73,7 @@ double realnumber(std::string_view option, std::string_view value, std::string_v
   std::string_view digits = value;
   if (digits.starts_with('+')) digits.remove_prefix(1);
   double d = 0;
-  const auto r = std::from_chars(digits.data(), digits.data() + digits.size(), d, std::chars_format::general);
-  // from_chars would also read "inf" and "nan".
-  if (digits.empty() || !((digits[0] >= '0' && digits[0] <= '9') || digits[0] == '.') ||
-      r.ec != std::errc() || r.ptr != digits.data() + digits.size())
-    refuse(option, value, wanted);
+  if (!readnumber(digits, true, d)) refuse(option, value, wanted);
   return d;
 }
 
@@ -372,6 +368,57 @@ Parsed parsecommandline(int argc, const char* const* argv, const std::string& ve
   }
   parsed.options = o;
   return parsed;
+}
+
+namespace {
+
+// The text of a number as readnumber takes it, for strtof and strtod, which also take signs,
+// hexadecimals, "inf" and "nan".
+bool numbertext(std::string_view text, bool exponent) {
+  // Without an exponent, a digit first (".5" is refused there, as it always was).
+  if (!exponent && (text.empty() || text[0] < '0' || text[0] > '9')) return false;
+  std::size_t i = 0, digits = 0;
+  while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i, ++digits;
+  if (i < text.size() && text[i] == '.') {
+    ++i;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i, ++digits;
+  }
+  if (digits == 0) return false;
+  if (exponent && i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+    std::size_t j = i + 1;
+    if (j < text.size() && (text[j] == '+' || text[j] == '-')) ++j;
+    std::size_t power = 0;
+    while (j < text.size() && text[j] >= '0' && text[j] <= '9') ++j, ++power;
+    // "1e" or "1e+" is the number 1 followed by more: not a number.
+    if (power == 0) return false;
+    i = j;
+  }
+  return i == text.size();
+}
+
+template <typename Number, typename Read>
+bool readwith(std::string_view text, bool exponent, Number& out, Read read) {
+  if (!numbertext(text, exponent)) return false;
+  const std::string copy(text);
+  char* end = nullptr;
+  errno = 0;
+  const Number n = read(copy.c_str(), &end);
+  // Out of range, too great or so small that it is zero, as from_chars says; a subnormal
+  // value, which strto* also calls out of range, from_chars gives.
+  if (end != copy.c_str() + copy.size()) return false;
+  if (errno == ERANGE && (n == 0 || !std::isfinite(n))) return false;
+  out = n;
+  return true;
+}
+
+}  // namespace
+
+bool readnumber(std::string_view text, bool exponent, float& out) {
+  return readwith(text, exponent, out, [](const char* s, char** end) { return std::strtof(s, end); });
+}
+
+bool readnumber(std::string_view text, bool exponent, double& out) {
+  return readwith(text, exponent, out, [](const char* s, char** end) { return std::strtod(s, end); });
 }
 
 }  // namespace batch

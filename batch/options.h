@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "model/productionline.h"
@@ -44,5 +45,16 @@ Parsed parsecommandline(int argc, const char* const* argv, const std::string& ve
 
 // The number of seeds in the options' ranges.
 long long seedcount(const Options& o);
+
+}  // namespace batch
+
+namespace batch {
+
+// A number as the options are written, read as the nearest float or double: digits with a
+// point or without (at least one digit; without `exponent` a digit first), and with
+// `exponent` an "e" or "E", a sign or none, and digits; nothing else, no sign before it. The same strings and values as std::from_chars
+// in its fixed and general formats, which not every C++ library has for floating point.
+bool readnumber(std::string_view text, bool exponent, float& out);
+bool readnumber(std::string_view text, bool exponent, double& out);
 
 }  // namespace batch

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "explore/explorer.h"
 #include "model/measures.h"
 #include "model/productionline.h"
 #include "model/random.h"
@@ -56,6 +57,22 @@ void BM_runexperiment_trace60(benchmark::State& state) {
   measuredexperiment(state, 60);
 }
 BENCHMARK(BM_runexperiment_trace60)->Unit(benchmark::kMillisecond);
+
+// The page's panel's answer to a change at the course work's figures: the experiment with the
+// measures and its queues every hour, and all of it as the panel's text; and with B beside it.
+void BM_exploreanswer(benchmark::State& state) {
+  const std::vector<std::string> figures = {"--seed", "1"};
+  std::vector<double> trace;
+  for (auto _ : state) benchmark::DoNotOptimize(explore::answer(figures, trace));
+}
+BENCHMARK(BM_exploreanswer)->Unit(benchmark::kMillisecond);
+
+void BM_exploreanswer_versus(benchmark::State& state) {
+  const std::vector<std::string> figures = {"--seed", "1", "--versus", "--machine4", "50,8"};
+  std::vector<double> trace;
+  for (auto _ : state) benchmark::DoNotOptimize(explore::answer(figures, trace));
+}
+BENCHMARK(BM_exploreanswer_versus)->Unit(benchmark::kMillisecond);
 
 // The same experiment a minute at a time, as it was before the runs jumped between events.
 void BM_runexperiment_minutebyminute(benchmark::State& state) {

@@ -1,8 +1,10 @@
 #!/usr/bin/env node
-// Figures of the web page in Debian's Chromium, beside the native loop's: not a test.
+// Figures of the web page in Debian's Chromium (or Firefox ESR), beside the native loop's: not
+// a test. --panel: the same with the exploration panel open; and the panel's own figures.
 //
 //   node bench/web_figures.mjs [--site build-web/site] [--native build/bench/bench_loop]
 //                              [--keys 30] [--loads 5] [--idle 10] [--settle 1] [--titlesettle 1]
+//                              [--browser chromium|firefox] [--panel] [--changes 40]
 //
 // Needs the page (bash scripts/web.sh --no-serve) and the browser tests' packages
 // (cd tests/browser && npm ci). Prints one line per figure; see bench/README.md.
@@ -31,6 +33,9 @@ const idleseconds = Number(option('idle', 10));
 const settleseconds = Number(option('settle', 1));
 // Seconds after the title's first frame before its wait is measured.
 const titlesettleseconds = Number(option('titlesettle', 1));
+const browsername = option('browser', 'chromium');
+const panel = args.includes('--panel');
+const nchanges = Number(option('changes', 40));
 
 const median = (xs) => {
   const s = [...xs].sort((a, b) => a - b);
@@ -43,15 +48,86 @@ const sleep = (t) => new Promise((r) => setTimeout(r, t));
 // the moment the page's handler saw it, each frame put on the canvas, and the first
 // animation frame after each of those, when the browser paints the canvas.
 async function instrument(page) {
-  await page.evaluateOnNewDocument(() => {
-    window.__fig = { keys: [], presents: [], painted: [] };
+  await page.evaluateOnNewDocument((open) => {
+    // The panel opened as the page starts, as a user's earlier visit leaves it.
+    if (open) localStorage.setItem('linesim.explorer', '1');
+    window.__fig = { keys: [], presents: [], painted: [], longtasks: [] };
+    try {
+      new PerformanceObserver((list) => {
+        for (const e of list.getEntries()) window.__fig.longtasks.push(e.duration);
+      }).observe({ type: 'longtask', buffered: true });
+    } catch (e) {}
     window.addEventListener('keydown', (e) => window.__fig.keys.push({ stamp: e.timeStamp, seen: performance.now() }), true);
     window.addEventListener('linesim:present', () => {
       const at = performance.now();
       window.__fig.presents.push(at);
       requestAnimationFrame(() => window.__fig.painted.push({ present: at, painted: performance.now() }));
     });
+  }, panel);
+}
+
+// The panel's figures: changes of machine 4's time one at a time, each to its numbers and plot
+// in the page (the plot drawn) and to the next frame; then a drag of its slider by the mouse,
+// the longest task the page ran meanwhile (Chromium's long tasks) and the longest time
+// between two animation frames (both browsers).
+async function explorefigures(page) {
+  await page.evaluate(() => {
+    if (document.getElementById('explorer').hidden) document.getElementById('showexplorer').click();
   });
+  await page.waitForFunction(() => window.linesimexplorerstatus?.answers > 0 && !window.linesimexplorerstatus.pending, { timeout: 20000 });
+  await sleep(500);
+  const changes = await page.evaluate(async (n) => {
+    const s = window.linesimexplorerstatus;
+    const slider = document.getElementById('slider-machine4');
+    const out = [];
+    for (let i = 0; i < n; ++i) {
+      // Each change at a frame's start, as the browser hands a drag's moves to the page.
+      await new Promise((r) => requestAnimationFrame(r));
+      const before = s.answers;
+      slider.value = String(40 + (i % 30));
+      slider.dispatchEvent(new Event('input', { bubbles: true }));
+      const id = s.requests;
+      await new Promise((resolve) => {
+        const check = () => (s.answers > before && s.drawnid === id ? resolve() : setTimeout(check, 1));
+        check();
+      });
+      out.push({ ready: s.ready, drawn: s.drawn, worker: s.workerms });
+    }
+    return out;
+  }, nchanges);
+  const box = await page.$eval('#slider-machine4', (e) => {
+    e.scrollIntoView();
+    const r = e.getBoundingClientRect();
+    return { x: r.left, y: r.top + r.height / 2, w: r.width };
+  });
+  await page.evaluate(() => {
+    window.__fig.longtasks = [];
+    window.__fig.gaps = [];
+    let last = performance.now();
+    window.__fig.watching = true;
+    const frame = () => {
+      const now = performance.now();
+      window.__fig.gaps.push(now - last);
+      last = now;
+      if (window.__fig.watching) requestAnimationFrame(frame);
+    };
+    requestAnimationFrame(frame);
+  });
+  const answers0 = await page.evaluate(() => window.linesimexplorerstatus.answers);
+  await page.mouse.move(box.x + box.w * 0.9, box.y);
+  await page.mouse.down();
+  for (let i = 0; i <= 60; ++i) {
+    await page.mouse.move(box.x + box.w * (0.9 - 0.8 * i / 60), box.y);
+    await sleep(16);
+  }
+  await page.mouse.up();
+  await page.waitForFunction(() => !window.linesimexplorerstatus.pending, { timeout: 20000 });
+  await sleep(300);
+  const drag = await page.evaluate(() => {
+    window.__fig.watching = false;
+    return { longtasks: window.__fig.longtasks, gaps: window.__fig.gaps, answers: window.linesimexplorerstatus.answers, requests: window.linesimexplorerstatus.requests };
+  });
+  return { changes, drag, answered: drag.answers - answers0 };
 }
 
 async function figure(label, value, extra = '') {
@@ -122,8 +198,10 @@ async function main() {
   if (!fs.existsSync(index)) throw new Error(`${index} is missing: bash scripts/web.sh --no-serve`);
   console.log(`load average ${os.loadavg().map((x) => x.toFixed(2)).join(' ')}, ${os.cpus().length} cores`);
   const server = await serve(site);
-  const chromium = await launch('chromium');
+  const chromium = await launch(browsername);
   const browser = chromium.browser;
+  const cdpok = browsername === 'chromium';
+  console.log(`panel ${panel ? 'open' : 'closed'}`);
   console.log(`browser ${await browser.version()}`);
   try {
     await figure('index.html size', `${fs.statSync(index).size} bytes`);
@@ -148,8 +226,8 @@ async function main() {
     // One tab for the rest: the title, then keys on the results, then the dialog.
     const page = await browser.newPage();
     await instrument(page);
-    const cdp = await page.createCDPSession();
-    await cdp.send('Performance.enable', { timeDomain: 'timeTicks' });
+    const cdp = cdpok ? await page.createCDPSession() : null;
+    if (cdp) await cdp.send('Performance.enable', { timeDomain: 'timeTicks' });
     await openprogram(page, server.url, { seed: 12345 });
     await settled(page, 0);
     const browserpid = browser.process().pid;
@@ -158,7 +236,7 @@ async function main() {
     // optimised compilation) to 0.4 s before its end.
     const sincefirst = await page.evaluate(() => performance.now() - window.__fig.presents[0]);
     await sleep(Math.max(0, titlesettleseconds * 1000 - sincefirst));
-    const title = await idle(cdp, browserpid, 5 - 0.4 - titlesettleseconds);
+    const title = cdp ? await idle(cdp, browserpid, 5 - 0.4 - titlesettleseconds) : null;
     const s = await status(page);
     if (s.presents !== 1) console.log(`(the title ended early: ${JSON.stringify(s)})`);
     await pressandsettle(page, ' ');
@@ -192,15 +270,30 @@ async function main() {
     await figure('key event to new screen painted', ms(median(screens)),
       `median of ${screens.length}; range ${ms(Math.min(...screens))} to ${ms(Math.max(...screens))}`);
 
-    await sleep(settleseconds * 1000);
-    const results = await idle(cdp, browserpid, idleseconds);
-    await pressandsettle(page, 'Escape');
-    await sleep(settleseconds * 1000);
-    const dialog = await idle(cdp, browserpid, idleseconds);
-    for (const [name, v] of [['title', title], ['results', results], ['exit dialog', dialog]])
-      await figure(`processor while the ${name} waits`,
-        `${v.process.toFixed(2)} % of a core (renderer process)`,
-        `main thread ${v.thread.toFixed(2)} %, its tasks' wall time ${v.task.toFixed(2)} %; /proc/${pid}/stat ${v.proc(pid).toFixed(2)} %`);
+    if (cdp) {
+      await sleep(settleseconds * 1000);
+      const results = await idle(cdp, browserpid, idleseconds);
+      await pressandsettle(page, 'Escape');
+      await sleep(settleseconds * 1000);
+      const dialog = await idle(cdp, browserpid, idleseconds);
+      for (const [name, v] of [['title', title], ['results', results], ['exit dialog', dialog]])
+        await figure(`processor while the ${name} waits`,
+          `${v.process.toFixed(2)} % of a core (renderer process)`,
+          `main thread ${v.thread.toFixed(2)} %, its tasks' wall time ${v.task.toFixed(2)} %; /proc/${pid}/stat ${v.proc(pid).toFixed(2)} %`);
+    }
+
+    if (panel) {
+      const e = await explorefigures(page);
+      const ready = e.changes.map((c) => c.ready);
+      const drawn = e.changes.map((c) => c.drawn);
+      const worker = e.changes.map((c) => c.worker);
+      await figure('panel: change to numbers and plot drawn', ms(median(ready)),
+        `median of ${ready.length}; range ${ms(Math.min(...ready))} to ${ms(Math.max(...ready))}; the worker's experiment ${ms(median(worker))}`);
+      await figure('panel: change to the next frame after them', ms(median(drawn)),
+        `range ${ms(Math.min(...drawn))} to ${ms(Math.max(...drawn))}`);
+      await figure('panel: a drag of 60 moves, longest task', e.drag.longtasks.length ? ms(Math.max(...e.drag.longtasks)) : 'none over 50 ms',
+        `${e.drag.longtasks.length} long tasks (Chromium reports them); longest between frames ${ms(Math.max(...e.drag.gaps))}; ${e.answered} answers shown`);
+    }
     await page.close();
   } finally {
     await chromium.close();

@@ -28,6 +28,10 @@ std::string tablespread(double value) {
   return fixeddecimal(value, decimals);
 }
 
+std::string tablemeasure(double value) {
+  return fixed(value, 4);
+}
+
 std::string spread(double value) {
   return std::isnan(value) ? "nan" : significantdecimal(value, spreaddigits);
 }

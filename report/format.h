@@ -23,6 +23,8 @@ std::string exact(double value);  // NaN as "nan", for the caller to replace
 // A deviation or a half-width as the table shows it: three decimals, but never a value that
 // is not zero as "0.000" (three significant digits then); "-" where there is none.
 std::string tablespread(double value);
+// The mean of a measure, or a difference, as the table shows it: four decimals; "-" for NaN.
+std::string tablemeasure(double value);
 
 // A deviation or a half-width, to the significant digits that are right: the quantile comes
 // within 2e-11 of its true value (within 1e-13 for a confidence of 0.2 or more), the

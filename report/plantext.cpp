@@ -74,11 +74,6 @@ std::string measurelist(const std::array<Figure, model::measurecount>& figures,
   return jsonlist(figures, [field, as](const Figure& f) { return as(f.*field); });
 }
 
-// The mean of a measure in a table: four decimals.
-std::string tablevalue(double value) {
-  return fixed(value, 4);
-}
-
 }  // namespace
 
 MeasureFigures Document::measurefiguresfor(const Experiment& e, bool b) const {
@@ -165,7 +160,7 @@ std::string measurestable(const MeasureFigures& m, const model::Measuring& measu
          "\n" +
          tableof(
              {{messages::summarymean(),
-               cellsof(m.figures, [](const Figure& f) { return tablevalue(f.mean); }), true},
+               cellsof(m.figures, [](const Figure& f) { return tablemeasure(f.mean); }), true},
               {messages::columndeviation(),
                cellsof(m.figures, [](const Figure& f) { return tablespread(f.deviation); }), true},
               {messages::columnhalfwidth(),
@@ -264,8 +259,8 @@ std::string Document::plantable(const Experiment& e) const {
     Column a{"A", {}, false}, b{"B", {}, false};
     for (std::size_t k = 0; k < d.size(); ++k) {
       const bool count = k < countcolumns;
-      a.cells.push_back(count ? exact(fa.mean[k]) : tablevalue(ma.figures[k - countcolumns].mean));
-      b.cells.push_back(count ? exact(fb.mean[k]) : tablevalue(mb.figures[k - countcolumns].mean));
+      a.cells.push_back(count ? exact(fa.mean[k]) : tablemeasure(ma.figures[k - countcolumns].mean));
+      b.cells.push_back(count ? exact(fb.mean[k]) : tablemeasure(mb.figures[k - countcolumns].mean));
     }
     std::vector<std::string> names = columnwords();
     names.resize(d.size());
@@ -274,7 +269,7 @@ std::string Document::plantable(const Experiment& e) const {
         tableof(
             {a,
              b,
-             {"B - A", cellsof(d, [](const Difference& x) { return fixed(x.mean, 4); }), true},
+             {"B - A", cellsof(d, [](const Difference& x) { return tablemeasure(x.mean); }), true},
              {messages::columnhalfwidth(),
               cellsof(d, [](const Difference& x) { return tablespread(x.halfwidth); }), true},
              {messages::columnunpaired(),

@@ -15,9 +15,11 @@ Difference differenceof(const std::vector<double>& a, const std::vector<double>&
   for (std::size_t i = 0; i < a.size(); ++i) d[i] = b[i] - a[i];
   const Figure paired = figureof(d, confidence);
   const double sa = meanof(a).deviation, sb = meanof(b).deviation;
-  // The same t and n as the paired interval's.
-  const double unpaired = std::sqrt(sa * sa + sb * sb) * intervalfactor(paired.runs, confidence);
-  return {paired.mean, paired.halfwidth, unpaired, paired.halfwidth / unpaired, paired.runs};
+  // The same t and n as the paired interval's, which the ratio leaves out: it is written
+  // to the last digit, and the quantile's last bit is not the same on every C library.
+  const double spread = std::sqrt(sa * sa + sb * sb);
+  const double unpaired = spread * intervalfactor(paired.runs, confidence);
+  return {paired.mean, paired.halfwidth, unpaired, paired.deviation / spread, paired.runs};
 }
 
 }  // namespace

@@ -14,7 +14,8 @@ purpose="${1:-test}"
 # Boost.Math's headers for the Student-t quantile (every build, the page's and Windows' too).
 run=(cmake g++ ninja-build pkg-config libsdl2-dev libpng-dev libboost-math-dev)
 # Debian's Emscripten brings its own node and Python, which serves the page; the page's
-# icons are painted by a native build of the icon painter, hence the desktop set.
+# icons are painted by a native build of the icon painter, hence the desktop set; its chart
+# library comes from the npm registry, through npm (added below where there is none).
 web=("${run[@]}" emscripten python3)
 # The cross compiler, the installer maker and Wine; the build tools that run while it builds
 # (the font generator, the icon painter) are a native build of the same sources, hence the
@@ -43,12 +44,16 @@ test=("${run[@]}" "${web[@]}" "${windows[@]}" "${python[@]}"
 
 case "$purpose" in
   run) packages=("${run[@]}") ;;
-  web) packages=("${web[@]}") ;;
+  web)
+    packages=("${web[@]}")
+    command -v npm >/dev/null || packages+=(npm)
+    ;;
   windows) packages=("${windows[@]}") ;;
   python) packages=("${python[@]}") ;;
   test)
     packages=("${test[@]}")
-    # The browser tests run under node with npm; a machine without them gets Debian's.
+    # The browser tests run under node with npm, and the page's build takes its chart
+    # library with npm; a machine without them gets Debian's.
     command -v node >/dev/null || packages+=(nodejs)
     command -v npm >/dev/null || packages+=(npm)
     ;;

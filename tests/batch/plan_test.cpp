@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -310,6 +311,47 @@ TEST(PlanOutput, PrecisionSaysHowManyRunsAndWarnsAtTheLimit) {
   EXPECT_EQ(limit.warnings,
             "linesim-batch: seed 1, experiment 1: after 100 runs, the limit, the half-width of "
             "machine 4 queue is 1.603, not yet within the target\n");
+}
+
+}  // namespace
+
+namespace {
+
+// The options' numbers are read without std::from_chars for floating point (which the
+// page's C++ library lacks): the same strings taken and refused, and the same values, as
+// from_chars gives in the formats the options were read in before.
+TEST(OptionNumbers, ReadAsFromCharsReadsThem) {
+  const std::vector<std::string> texts = {
+      "0", "1", "20", "20.", ".5", "0.95", "007", "60.25", "1.17549435e-38", "3.4028234e38",
+      "3.5e38", "1e39", "1e-50", "1e-40", "1e-300", "1e309", "2.2250738585072014e-308",
+      "1e-320", "95e-2", "95E-2", "9.5e+1", "1e", "1e+", "1e-", "e5", ".", "", "-1", "+1",
+      " 1", "1 ", "1,5", "0x10", "inf", "nan", "1..2", "1.2.3", "1e5.5", "1ee5",
+      "0.1000000000000000055511151231257827", "16777217", "9007199254740993",
+      "123456789012345678901234567890", std::string(400, '9'), "0." + std::string(60, '0') + "1"};
+  // What the options took before: a fixed decimal begins with a digit; a number with an
+  // exponent with a digit or a point.
+  auto taken = [](const std::string& t, bool exponent, auto& value) {
+    if (t.empty() || !((t[0] >= '0' && t[0] <= '9') || (exponent && t[0] == '.'))) return false;
+    const auto format = exponent ? std::chars_format::general : std::chars_format::fixed;
+    const auto r = std::from_chars(t.data(), t.data() + t.size(), value, format);
+    return r.ec == std::errc() && r.ptr == t.data() + t.size();
+  };
+  for (const std::string& t : texts) {
+    for (const bool exponent : {false, true}) {
+      float expectedf = -1, gotf = -1;
+      const bool takenf = taken(t, exponent, expectedf);
+      EXPECT_EQ(batch::readnumber(t, exponent, gotf), takenf) << '"' << t << "\" float, exponent " << exponent;
+      if (takenf) {
+        EXPECT_EQ(gotf, expectedf) << t;
+      }
+      double expectedd = -1, gotd = -1;
+      const bool takend = taken(t, exponent, expectedd);
+      EXPECT_EQ(batch::readnumber(t, exponent, gotd), takend) << '"' << t << "\" double, exponent " << exponent;
+      if (takend) {
+        EXPECT_EQ(gotd, expectedd) << t;
+      }
+    }
+  }
 }
 
 }  // namespace

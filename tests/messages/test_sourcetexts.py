@@ -74,10 +74,13 @@ NOT_OURS.update({('report/measures.h', 'buffer %d mean queue' % i): 'a CSV and J
 
 # The page's scripts: words in their literals that are the browser's, not the user's.
 PAGE = 'platform/web/page'
-PAGE_SCRIPTS = ['page.js', 'sw.js']
+PAGE_SCRIPTS = ['page.js', 'explorer.js', 'explorerworker.js', 'sw.js']
 PAGE_NOT_OURS = {
     '(pointer: coarse)': 'a media query',
     'use strict': 'a directive',
+    'JSON': 'a kind of file',
+    'text/javascript': 'a type of file',
+    'image/png': 'a type of file',
 }
 # The page's HTML: names that are the same in every language.
 HTML_NOT_OURS = {
@@ -224,8 +227,10 @@ class SourceTexts(unittest.TestCase):
 
     def test_every_key_the_page_names_is_in_every_catalogue(self):
         # The page's words come from the sections it is given (platform/web/page/CMakeLists.txt).
-        with open(os.path.join(SOURCE, PAGE, 'page.js'), encoding='utf-8') as f:
-            named = set(re.findall(r"\bwords\('([a-z0-9]+)'", f.read()))
+        named = set()
+        for name in ('page.js', 'explorer.js'):
+            with open(os.path.join(SOURCE, PAGE, name), encoding='utf-8') as f:
+                named |= set(re.findall(r"\bwords\((?:[^)]*\? )?'([a-z0-9]+)'", f.read()))
         with open(os.path.join(SOURCE, PAGE, 'index.html'), encoding='utf-8') as f:
             named |= set(re.findall(r'data-(?:text|title|label)="([a-z0-9]+)"', f.read()))
         self.assertGreater(len(named), 20)

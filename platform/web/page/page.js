@@ -255,16 +255,54 @@
     }
   }
 
+  // The fragment's items, name=value or a name alone, between "&"s, as given: "#seed=1" and
+  // the panel's figures, "#seed=1&machine4=50,8".
+  function fragmentitems() {
+    const hash = window.location.hash.slice(1);
+    if (!hash) return [];
+    return hash.split('&').map(function (item) {
+      const eq = item.indexOf('=');
+      const decoded = function (text) {
+        try {
+          return decodeURIComponent(text);
+        } catch (e) {
+          return text;
+        }
+      };
+      return eq < 0 ? { name: decoded(item), value: null } : { name: decoded(item.slice(0, eq)), value: decoded(item.slice(eq + 1)) };
+    });
+  }
+
   // "#seed=N" fixes the seed, as LINESIM_SEED does on the desktop; the program itself
-  // checks the value and reports a bad one.
+  // checks the value and reports a bad one. With the panel's figures beside it, the first
+  // seed= is the program's.
   function fixedseed() {
-    const match = /^#seed=(.*)$/.exec(window.location.hash);
-    if (!match) return null;
-    try {
-      return decodeURIComponent(match[1]);
-    } catch (e) {
-      return match[1];
+    const items = fragmentitems();
+    const seed = items.find(function (item) { return item.name === 'seed' && item.value !== null; });
+    return seed ? seed.value : null;
+  }
+
+  // ----- The program's code -----
+
+  // The program's WebAssembly, held in the page compressed (gzip, in base64) and compiled
+  // once, for every run of the program and for the panel's worker, which is handed the same
+  // compiled module.
+  let compiled = null;
+  function programcode() {
+    if (!compiled) {
+      compiled = Promise.resolve().then(function () {
+        if (typeof DecompressionStream !== 'function') throw new Error(words('nodecompression'));
+        const text = document.getElementById('linesimwasm').textContent.trim();
+        const binary = atob(text);
+        const bytes = new Uint8Array(binary.length);
+        for (let i = 0; i < binary.length; ++i) bytes[i] = binary.charCodeAt(i);
+        const stream = new Blob([bytes]).stream().pipeThrough(new DecompressionStream('gzip'));
+        return new Response(stream).arrayBuffer();
+      }).then(function (wasm) {
+        return WebAssembly.compile(wasm);
+      });
     }
+    return compiled;
   }
 
   // ----- The running program -----
@@ -500,9 +538,20 @@
       },
     };
     module = options;
-    createLinesim(options).catch(function (error) {
+    programcode().then(function (code) {
+      if (!session.alive) return null;
+      options.instantiateWasm = function (imports, receive) {
+        WebAssembly.instantiate(code, imports).then(function (instance) {
+          receive(instance, code);
+        }, function (error) {
+          if (session.alive) fail(words('notstarted', { error: error }));
+        });
+        return {};
+      };
+      return createLinesim(options);
+    }).catch(function (error) {
       if (!session.alive || (error && error.name === 'ExitStatus')) return;
-      fail(words('notstarted', { error: error }));
+      fail(error && error.message === words('nodecompression') ? error.message : words('notstarted', { error: error }));
     });
   }
 
@@ -512,9 +561,10 @@
   });
 
   // A new #seed= in the address of an open page starts the program again with it, as
-  // opening the page with it would.
+  // opening the page with it would; the panel takes its figures from a new address too.
   window.addEventListener('hashchange', function () {
     if (fixedseed() !== startseed) start();
+    if (explorer) explorer.addresschanged();
   });
 
   // ----- The table of experiments -----
@@ -730,6 +780,30 @@
   toggler(showtable, 'table', false, function () {
     experiments.hidden = !ison(showtable);
   });
+
+  // The exploration panel (explorer.js): opened by its button or by an address with its
+  // figures; the picture is laid out in what the panel leaves of the window.
+  const showexplorer = document.getElementById('showexplorer');
+  const explorer = typeof window.linesimexplorer === 'function' ? window.linesimexplorer({
+    words: words,
+    language: language,
+    programcode: programcode,
+    moduletext: function () { return document.getElementById('linesimmodule').textContent; },
+    fragmentitems: fragmentitems,
+    pressed: pressed,
+    download: download,
+    fit: fit,
+    showing: function (on) {
+      showexplorer.setAttribute('aria-pressed', String(on));
+      remember('explorer', on ? '1' : '0');
+    },
+  }) : null;
+  if (explorer) {
+    pressed(showexplorer, function () { explorer.show(!ison(showexplorer)); });
+    explorer.show(recall('explorer') === '1', true);
+  } else {
+    showexplorer.hidden = true;
+  }
 
   window.addEventListener('resize', function () { fit(true); });
   document.addEventListener('fullscreenchange', function () { fit(true); });

@@ -11,7 +11,7 @@ export async function placement(page) {
     const s = document.getElementById('stage').getBoundingClientRect();
     // What shows of each: the part inside the boxes that scroll it (the table's rows scrolled
     // out of its box are not on the page).
-    const controls = [...document.querySelectorAll('#panel button, #panel table, #ended, #output:not([hidden]), #failure:not([hidden])')]
+    const controls = [...document.querySelectorAll('#panel button, #panel table, #ended, #output:not([hidden]), #failure:not([hidden]), #explorer:not([hidden])')]
       .filter((e) => !e.closest('[hidden]') && e.getClientRects().length > 0)
       .map((e) => {
         const b = e.getBoundingClientRect();

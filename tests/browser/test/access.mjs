@@ -54,9 +54,10 @@ export function defineaccesscases({ server, withpage, expectframe, start }) {
         return order;
       };
       // The picture first; the keys and the table are off at first.
-      const controls = ['Во весь экран', 'Снимок', 'Во всё окно', 'Клавиши', 'Таблица'];
-      assert.deepEqual(await walk(6), ['#screen', ...controls]);
+      const controls = ['Во весь экран', 'Снимок', 'Во всё окно', 'Клавиши', 'Таблица', 'Исследовать'];
+      assert.deepEqual(await walk(7), ['#screen', ...controls]);
       // Enter and Space press the control that has the focus, which keeps it.
+      assert.equal((await tab(true))?.name, 'Таблица');
       assert.equal((await tab(true))?.name, 'Клавиши');
       await page.keyboard.press('Enter');
       assert.equal(await page.$eval('#showkeys', (b) => b.getAttribute('aria-pressed')), 'true');
@@ -68,7 +69,7 @@ export function defineaccesscases({ server, withpage, expectframe, start }) {
       assert.equal((await status(page)).presents, presents, 'a key for the page reached the program');
       // Back to the picture past the on-screen keys.
       const keys = ['Пробел', 'F1', 'Esc', '←', '→', 'Enter', 'Alt-X'];
-      assert.deepEqual(await walk(12, true), ['#screen', ...keys, ...controls.slice(0, -1)].reverse());
+      assert.deepEqual(await walk(12, true), ['#screen', ...keys, ...controls.slice(0, -2)].reverse());
       // An on-screen key pressed from the keyboard is its key; a letter while a control has
       // the focus is the control's, not the program's.
       assert.equal((await tab())?.name, 'Пробел');
@@ -85,7 +86,7 @@ export function defineaccesscases({ server, withpage, expectframe, start }) {
       await settled(page, after);
       await expectframe(page, expectedframe(1, [keycode.space, 97]), 'keyboard-picture-a');
       // On to the table's box and its CSV, and out of the page: no trap.
-      assert.deepEqual(await walk(14), [...keys, ...controls, '#tablebox', 'CSV']);
+      assert.deepEqual(await walk(15), [...keys, ...controls, '#tablebox', 'CSV']);
       assert.equal(await tab(), null, 'Tab after the last control stays in the page');
     });
   });
@@ -95,7 +96,7 @@ export function defineaccesscases({ server, withpage, expectframe, start }) {
       const read = () => page.evaluate(() => ({
         lang: document.documentElement.lang,
         title: document.title,
-        headings: [...document.querySelectorAll('h1, h2, h3, [role="heading"]')].map((h) => `${h.tagName} ${h.textContent}`),
+        headings: [...document.querySelectorAll('h1, h2, h3, [role="heading"]')].filter((h) => !h.closest('[hidden]')).map((h) => `${h.tagName} ${h.textContent}`),
         main: [...document.querySelectorAll('main')].map((m) => [...m.querySelectorAll('[id]')].map((e) => e.id)),
         aside: [...document.querySelectorAll('aside')].map((a) => ({
           name: a.getAttribute('aria-label'), controls: a.querySelectorAll('button').length,
@@ -107,7 +108,7 @@ export function defineaccesscases({ server, withpage, expectframe, start }) {
         assert.equal(r.title, pagetitle, at);
         assert.deepEqual(r.headings, [`H1 ${pagetitle}`], at);
         assert.deepEqual(r.main, [['heading', 'screen', 'screentext']], at);
-        assert.deepEqual(r.aside, [{ name: 'Кнопки страницы', controls: 14 }], at);
+        assert.deepEqual(r.aside, [{ name: 'Кнопки страницы', controls: 15 }], at);
         assert.equal(r.table, 'Таблица опытов', at);
       };
       await start(page, { seed: 1 });

@@ -17,6 +17,7 @@ import {
 } from '../lib/program.mjs';
 import { serve } from '../lib/serve.mjs';
 import { defineaccesscases } from './access.mjs';
+import { defineexplorercases } from './explorer.mjs';
 import { definelanguagecases } from './language.mjs';
 import { definelayoutcases } from './layout.mjs';
 import { definepagecases } from './page.mjs';
@@ -287,6 +288,7 @@ export function definecases(browsername) {
     definelayoutcases(context);
     defineaccesscases(context);
     defineworkercases(context);
+    defineexplorercases(context);
     definelanguagecases(context);
   });
 }

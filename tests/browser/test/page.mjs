@@ -18,7 +18,7 @@ import { ended, firstframe, openprogram, press, pressandsettle, settled, status 
 import { serve } from '../lib/serve.mjs';
 
 // The native build tree (run.sh's argument) that holds linesim-batch beside expectedframe.
-function nativetree() {
+export function nativetree() {
   const helper = process.env.LINESIM_EXPECTEDFRAME;
   return helper ? path.dirname(path.dirname(helper)) : path.resolve(import.meta.dirname, '../../../build');
 }
