@@ -1,6 +1,7 @@
 #include "control/experimentrecord.h"
 
 #include <array>
+#include <vector>
 
 #include "platform/display.h"
 #include "report/format.h"
@@ -14,14 +15,24 @@ report::ExperimentRecords records(0);
 
 }  // namespace
 
+// The records are made in the order of their experiments, whenever the display asks for them:
+// each holds what it is made of, and the session's start is made in turn with them.
 void startrecords(std::uint16_t seed) {
-  records = report::ExperimentRecords(seed);
-  if (platform::display().keepsexperiments())
-    platform::display().tablerecord(report::ExperimentRecords::heads());
+  if (!platform::display().keepsexperiments()) {
+    records = report::ExperimentRecords(seed);
+    return;
+  }
+  platform::display().tablerecordlater([seed] {
+    records = report::ExperimentRecords(seed);
+    return report::ExperimentRecords::heads();
+  });
 }
 
 void experimentdone(std::span<const model::RunRecord> runs) {
-  platform::display().tablerecord(records.add(model::averages, runs));
+  platform::display().tablerecordlater(
+      [averages = model::averages, ends = std::vector<model::RunRecord>(runs.begin(), runs.end())] {
+        return records.add(averages, ends);
+      });
 }
 
 void runrecordedexperiment() {

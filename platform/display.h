@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace platform {
@@ -46,6 +47,9 @@ class Display {
   // program starts, then each experiment's record as it is done. For the others none is made.
   virtual bool keepsexperiments() { return false; }
   virtual void tablerecord(const std::string& json) { (void)json; }
+  // The same, for a record made by `make` as late as the display likes, in the order given:
+  // the page makes each when the program next waits, after the frame of the key that ran it.
+  virtual void tablerecordlater(std::function<std::string()> make) { tablerecord(make()); }
 };
 
 // The display of the real program. Each backend that can be the program's (the SDL window in

@@ -1,5 +1,8 @@
 #include "report/decimal.h"
 
+#include <fmt/format.h>
+
+#include <algorithm>
 #include <charconv>
 #include <clocale>
 #include <cmath>
@@ -29,97 +32,62 @@ std::string withpoint(const char* text) {
   return s;
 }
 
+// The shortest digits that read back as the magnitude (trailing zeros dropped) and the decimal
+// exponent of the first, from {fmt}'s shortest text of it, which is fixed or scientific as
+// {fmt} lays it out.
 template <class T>
-T readback(const char* text);
-template <>
-float readback<float>(const char* text) {
-  return std::strtof(text, nullptr);
-}
-template <>
-double readback<double>(const char* text) {
-  return std::strtod(text, nullptr);
+void shortestdigits(T magnitude, std::string& digits, int& exponent) {
+  const std::string text = fmt::to_string(magnitude);
+  const std::size_t e = text.find('e');
+  std::string all;
+  std::size_t point = std::string::npos;  // the number of digits before the point
+  for (std::size_t i = 0; i < std::min(e, text.size()); ++i) {
+    if (text[i] == '.') point = all.size();
+    else all += text[i];
+  }
+  if (point == std::string::npos) point = all.size();
+  const std::size_t first = all.find_first_not_of('0');
+  const std::size_t last = all.find_last_not_of('0');
+  digits.assign(all, first, last - first + 1);
+  exponent = static_cast<int>(point) - static_cast<int>(first) - 1 +
+             (e == std::string::npos ? 0 : std::atoi(text.c_str() + e + 1));
 }
 
 // to_chars' choice: the shortest digits that round-trip, laid out in fixed or scientific
 // notation, whichever is shorter, fixed on a tie; an exponent has at least two digits, and a
 // whole number in fixed notation has its exact digits.
 template <class T>
-std::string byprintf(T value, int mostdigits) {
+std::string byfmt(T value) {
   if (std::isnan(value)) return "nan";
   if (std::isinf(value)) return value < 0 ? "-inf" : "inf";
   if (value == 0) return std::signbit(value) ? "-0" : "0";
   const bool negative = value < 0;
   const T magnitude = negative ? -value : value;
-  // The digits of the magnitude rounded to n of them, and its decimal exponent; true when
-  // they read back as the magnitude.
   std::string digits;
   int exponent = 0;
-  auto roundtrips = [&](int n) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%.*e", n - 1, static_cast<double>(magnitude));
-    // d[.ddd]e±x, the point as the locale writes it.
-    digits.clear();
-    const char* c = text;
-    for (; *c != 'e'; ++c)
-      if (*c >= '0' && *c <= '9') digits += *c;
-    exponent = std::atoi(c + 1);
-    // Digits and exponent alone read back the same in any locale: no point needed.
-    const std::string plain = digits + "e" + std::to_string(exponent - (n - 1));
-    return readback<T>(plain.c_str()) == magnitude;
-  };
-  // Each printf costs much where long double is done in software (WebAssembly). Values that
-  // read back as this one lie within the same distance on either side of it, and n + 1 digits
-  // are never farther from it than n, so once n digits do, so do more: the fewest are found by
-  // halving. At a power of two the values below lie half as far, and that no longer holds.
-  // There the n digits one up from the nearest may read back when the nearest, below, do not.
-  auto upreadsback = [&](int n) {
-    std::string up = digits;
-    std::size_t at = up.size();
-    while (at > 0 && up[at - 1] == '9') up[--at] = '0';
-    int upexponent = exponent;
-    if (at == 0) {
-      up[0] = '1';  // 99 up is 10 with the exponent one up
-      upexponent += 1;
-    } else {
-      up[at - 1] += 1;
-    }
-    if (readback<T>((up + "e" + std::to_string(upexponent - (n - 1))).c_str()) != magnitude) return false;
-    digits = up;
-    exponent = upexponent;
-    return true;
-  };
-  int exp2 = 0;
-  if (std::frexp(magnitude, &exp2) == T(0.5)) {
-    int n = 1;
-    while (!roundtrips(n) && !upreadsback(n) && n < mostdigits) ++n;
-  } else {
-    int low = 0, high = mostdigits;  // low digits do not read back, high do
-    while (high - low > 1) {
-      const int mid = (low + high) / 2;
-      if (roundtrips(mid))
-        high = mid;
-      else
-        low = mid;
-    }
-    roundtrips(high);
-  }
-  while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+  shortestdigits(magnitude, digits, exponent);
 
   std::string scientific = digits.substr(0, 1);
   if (digits.size() > 1) scientific.append(".").append(digits, 1, std::string::npos);
-  char tail[16];
-  std::snprintf(tail, sizeof tail, "e%c%02d", exponent < 0 ? '-' : '+', std::abs(exponent));
-  scientific += tail;
+  scientific += exponent < 0 ? "e-" : "e+";
+  if (std::abs(exponent) < 10) scientific += '0';
+  scientific += std::to_string(std::abs(exponent));
 
   std::string fixed;
   const int count = static_cast<int>(digits.size());
   if (exponent < 0) {
     fixed = "0." + std::string(static_cast<std::size_t>(-exponent - 1), '0') + digits;
   } else if (count <= exponent + 1) {
-    // A whole number: to_chars writes its exact digits, not the shortest ones padded.
-    char whole[400];
-    std::snprintf(whole, sizeof whole, "%.0f", static_cast<double>(magnitude));
-    fixed = whole;
+    // A whole number: to_chars writes its exact digits, not the shortest ones padded. Its
+    // exponent + 1 digits are chosen only when no more than the scientific text's (22 at
+    // most, so below 2^74); else they are not worked out.
+    if (exponent + 1 <= static_cast<int>(scientific.size())) {
+      auto whole = static_cast<unsigned __int128>(magnitude);
+      for (; whole != 0; whole /= 10) fixed += static_cast<char>('0' + static_cast<int>(whole % 10));
+      std::reverse(fixed.begin(), fixed.end());
+    } else {
+      fixed.assign(static_cast<std::size_t>(exponent + 1), '0');
+    }
   } else {
     fixed = digits.substr(0, static_cast<std::size_t>(exponent + 1)) + "." +
             digits.substr(static_cast<std::size_t>(exponent + 1));
@@ -137,20 +105,20 @@ std::string shortest(T value) {
 }
 #else
 std::string shortest(float value) {
-  return shortestdecimalbyprintf(value);
+  return shortestdecimalbyfmt(value);
 }
 std::string shortest(double value) {
-  return shortestdecimalbyprintf(value);
+  return shortestdecimalbyfmt(value);
 }
 #endif
 
 }  // namespace
 
-std::string shortestdecimalbyprintf(float value) {
-  return byprintf(value, 9);
+std::string shortestdecimalbyfmt(float value) {
+  return byfmt(value);
 }
-std::string shortestdecimalbyprintf(double value) {
-  return byprintf(value, 17);
+std::string shortestdecimalbyfmt(double value) {
+  return byfmt(value);
 }
 
 std::string shortestdecimal(float value) {

@@ -10,10 +10,10 @@ namespace report {
 std::string shortestdecimal(float value);
 std::string shortestdecimal(double value);
 
-// The same text through printf and strtod, for C++ libraries whose std::to_chars has no
-// floating-point forms; shortestdecimal uses it there.
-std::string shortestdecimalbyprintf(float value);
-std::string shortestdecimalbyprintf(double value);
+// The same text from {fmt}'s shortest digits, for C++ libraries whose std::to_chars has no
+// floating-point forms (the page's); shortestdecimal uses it there.
+std::string shortestdecimalbyfmt(float value);
+std::string shortestdecimalbyfmt(double value);
 
 std::string fixeddecimal(double value, int decimals);
 // At most `digits` significant digits, trailing zeros dropped, as printf's %.Ng writes them.

@@ -11,8 +11,9 @@ set -euo pipefail
 purpose="${1:-test}"
 
 # The compiler and the build tools; SDL and libpng for the window and its pictures;
-# Boost.Math's headers for the Student-t quantile (every build, the page's and Windows' too).
-run=(cmake g++ ninja-build pkg-config libsdl2-dev libpng-dev libboost-math-dev)
+# Boost.Math's headers for the Student-t quantile and {fmt}'s for the shortest digits of a
+# number (every build, the page's and Windows' too).
+run=(cmake g++ ninja-build pkg-config libsdl2-dev libpng-dev libboost-math-dev libfmt-dev)
 # Debian's Emscripten brings its own node and Python, which serves the page; the page's
 # icons are painted by a native build of the icon painter, hence the desktop set; its chart
 # library comes from the npm registry, through npm (added below where there is none).
@@ -24,10 +25,10 @@ web=("${run[@]}" emscripten python3)
 windows=("${run[@]}" g++-mingw-w64-x86-64-posix nsis wine64 wine python3
          googletest nlohmann-json3-dev xvfb xdotool x11-apps)
 # The Python module: pybind11 and the system's Python with its headers, NumPy for the
-# results, Boost.Math's headers for the report layer, and what pip builds and installs with,
+# results, Boost.Math's and {fmt}'s headers for the report layer, and what pip builds and installs with,
 # offline, into a venv.
 python=(cmake g++ make python3 python3-dev python3-venv python3-pip python3-setuptools
-        python3-wheel pybind11-dev python3-pybind11 python3-numpy libboost-math-dev)
+        python3-wheel pybind11-dev python3-pybind11 python3-numpy libboost-math-dev libfmt-dev)
 # The whole suite: the above, the unit test and benchmark libraries, the JSON parser the
 # tests read documents with, the fuzzers' clang, the package checks, the browsers for the
 # page's tests, and for the module's tests pytest, pandas, the notebook's Matplotlib and

@@ -2,6 +2,7 @@
 
 #include <emscripten.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <string>
@@ -15,9 +16,10 @@
 EM_JS(int, linesim_pageopen, (const char* title), {
   return Module["linesimpage"] && Module["linesimpage"].open(UTF8ToString(title)) ? 1 : 0;
 });
-// The whole screen's bytes, of which rows top to top + rows - 1 are new.
-EM_JS(void, linesim_pageshow, (const void* rgba, int size, int top, int rows), {
-  Module["linesimpage"].show(HEAPU8.subarray(rgba, rgba + size), top, rows);
+// The whole screen's bytes, and `count` rectangles of them that are new: left, top, width
+// and height each, at `boxes`.
+EM_JS(void, linesim_pageshow, (const void* rgba, int size, const int* boxes, int count), {
+  Module["linesimpage"].show(HEAPU8.subarray(rgba, rgba + size), HEAP32.subarray(boxes >> 2, (boxes >> 2) + 4 * count));
 });
 EM_JS(void, linesim_pageclose, (), { Module["linesimpage"].close(); });
 EM_JS(void, linesim_pagedescribe, (const char* text), {
@@ -119,6 +121,19 @@ void WebDisplay::tablerecord(const std::string& json) {
   linesim_pageexperiment(json.c_str());
 }
 
+// A record is made when the program next waits: the frame of the key that ran its experiment
+// is on the canvas by then.
+void WebDisplay::tablerecordlater(std::function<std::string()> make) {
+  records_.push_back(std::move(make));
+}
+
+void WebDisplay::sendrecords() {
+  // A record's making adds none, so the list is taken whole.
+  std::vector<std::function<std::string()>> makers;
+  makers.swap(records_);
+  for (auto& make : makers) tablerecord(make());
+}
+
 bool WebDisplay::open(const char* title) {
   if (!open_) open_ = linesim_pageopen(title) != 0;
   return open_;
@@ -129,6 +144,7 @@ void WebDisplay::close() {
   // The last picture stays on the page: the closing text is drawn just before graphics
   // close, with no wait in between that would show it.
   present();
+  sendrecords();
   linesim_pageclose();
   open_ = false;
   shownwhole_ = false;
@@ -145,26 +161,61 @@ void WebDisplay::present() {
     }
     return lut;
   }();
-  // A key changes a few rows of the screen: only the rows from the first that differs from
-  // what the canvas shows to the last are converted and put on it.
+  // A key changes a few hundred pixels: the screen is compared with what the canvas shows
+  // eight pixels at a time, only those that differ are converted, and only the boxes around
+  // them are put on the canvas. Rows changed within `gap` of a box join it.
   static std::array<std::uint32_t, screenwidth * screenheight> pixels;
   static std::array<std::uint8_t, screenwidth * screenheight> shown;
+  constexpr int word = sizeof(std::uint64_t);
+  constexpr int words = screenwidth / word;
+  constexpr int gap = 8;
+  constexpr int mostboxes = 32;
+  std::array<int, 4 * mostboxes> boxes;
+  int count = 0;
   const std::uint8_t* now = framebuffer.pixels.data();
-  auto same = [&](int y) {
-    return std::memcmp(now + y * screenwidth, shown.data() + y * screenwidth, screenwidth) == 0;
+  auto convert = [&](std::size_t from, std::size_t to) {
+    for (std::size_t i = from; i < to; ++i) pixels[i] = rgba[now[i] & 15];
+    std::memcpy(shown.data() + from, now + from, to - from);
   };
-  int top = 0, bottom = screenheight;
   if (!shownwhole_) {
     shownwhole_ = true;
+    convert(0, shown.size());
+    boxes = {0, 0, screenwidth, screenheight};
+    count = 1;
   } else {
-    while (top < bottom && same(top)) ++top;
-    while (bottom > top && same(bottom - 1)) --bottom;
+    int left = 0, right = 0, top = 0, bottom = 0;  // the open box, in words and rows
+    for (int y = 0; y < screenheight; ++y) {
+      int first = words, last = -1;
+      for (int w = 0; w < words; ++w) {
+        const std::size_t at = static_cast<std::size_t>(y) * screenwidth + w * word;
+        std::uint64_t a, b;
+        std::memcpy(&a, now + at, word);
+        std::memcpy(&b, shown.data() + at, word);
+        if (a == b) continue;
+        convert(at, at + word);
+        first = std::min(first, w);
+        last = w;
+      }
+      if (last < 0) continue;
+      if (count > 0 && (y - bottom <= gap || count == mostboxes)) {
+        left = std::min(left, first);
+        right = std::max(right, last + 1);
+        bottom = y + 1;
+      } else {
+        if (count > 0) {
+          int* box = &boxes[4 * (count - 1)];
+          box[0] = left * word, box[1] = top, box[2] = (right - left) * word, box[3] = bottom - top;
+        }
+        ++count;
+        left = first, right = last + 1, top = y, bottom = y + 1;
+      }
+    }
+    if (count > 0) {
+      int* box = &boxes[4 * (count - 1)];
+      box[0] = left * word, box[1] = top, box[2] = (right - left) * word, box[3] = bottom - top;
+    }
   }
-  const std::size_t from = static_cast<std::size_t>(top) * screenwidth;
-  const std::size_t to = static_cast<std::size_t>(bottom) * screenwidth;
-  for (std::size_t i = from; i < to; ++i) pixels[i] = rgba[now[i] & 15];
-  std::memcpy(shown.data() + from, now + from, to - from);
-  linesim_pageshow(pixels.data(), static_cast<int>(sizeof pixels), top, bottom - top);
+  linesim_pageshow(pixels.data(), static_cast<int>(sizeof pixels), boxes.data(), count);
 }
 
 bool WebDisplay::takekeys() {
@@ -174,6 +225,7 @@ bool WebDisplay::takekeys() {
 }
 
 void WebDisplay::pumpevents(int timeout_ms) {
+  sendrecords();
   if (!open_) return;
   if (takekeys() || timeout_ms == 0) return;
   // One wait: the console's callers look at the clock and wait again when it ends early.

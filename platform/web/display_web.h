@@ -3,7 +3,7 @@
 // thread until a key or the time comes (Asyncify), so that a page left alone costs nothing.
 //
 // The page (web/page.js) hands the module an object `linesimpage` with open(title),
-// show(rgba, top, rows) (the whole screen, of which those rows are new), close(), nextkey()
+// show(rgba, boxes) (the whole screen, and the boxes of it that are new), close(), nextkey()
 // and wait(ms), and optionally experiment(json) for its table of experiments, and puts each
 // key press through linesim_webkey; the page keeps full screen and pictures of the screen for
 // itself. When the object has describe(text), it is given the screen's text in words each
@@ -12,7 +12,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/display.h"
 
@@ -30,15 +32,19 @@ class WebDisplay : public Display {
   void describe(const std::string& utf8) override;
   bool keepsexperiments() override;
   void tablerecord(const std::string& json) override;
+  void tablerecordlater(std::function<std::string()> make) override;
 
  private:
   // Hands the keys the page has queued to the console; true when there were any.
   bool takekeys();
+  // Makes the records waiting to be made and hands them to the page, in their order.
+  void sendrecords();
 
   bool open_ = false;
   // The canvas shows the last presented screen whole (not so before the first present).
   bool shownwhole_ = false;
   std::string described_;
+  std::vector<std::function<std::string()>> records_;
 };
 
 WebDisplay& webdisplay();

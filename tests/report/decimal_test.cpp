@@ -1,4 +1,4 @@
-// The shortest decimal text of a float or double: the printf route, which libraries without a
+// The shortest decimal text of a float or double: the {fmt} route, which libraries without a
 // floating-point std::to_chars take (the browser build's), gives to_chars' very text.
 #include "report/decimal.h"
 
@@ -21,30 +21,30 @@ T frombits(Bits bits) {
   return value;
 }
 
-TEST(Decimal, ThePrintfRouteGivesKnownTextAndReadsBack) {
+TEST(Decimal, TheFmtRouteGivesKnownTextAndReadsBack) {
   const std::pair<float, const char*> floats[] = {
       {4.01f, "4.01"},  {0.1f, "0.1"},     {90.0f, "90"},   {-0.0f, "-0"},       {120.5f, "120.5"},
       {1e-45f, "1e-45"}, {3.4028235e38f, "3.4028235e+38"}, {1e-4f, "1e-04"},     {1e-3f, "0.001"},
       {123456.0f, "123456"}, {1e6f, "1e+06"}, {1.5e7f, "1.5e+07"}, {12345678.0f, "12345678"},
       {static_cast<float>(362 / 3.0), "120.666664"}, {-2.5f, "-2.5"}};
-  for (const auto& [value, text] : floats) EXPECT_EQ(report::shortestdecimalbyprintf(value), text);
+  for (const auto& [value, text] : floats) EXPECT_EQ(report::shortestdecimalbyfmt(value), text);
   const std::pair<double, const char*> doubles[] = {
       {0.1, "0.1"}, {1.0 / 3, "0.3333333333333333"}, {5e-324, "5e-324"}, {1e21, "1e+21"},
       {12.706204736174707, "12.706204736174707"}, {100.0, "100"}, {0.0001234, "0.0001234"}};
-  for (const auto& [value, text] : doubles) EXPECT_EQ(report::shortestdecimalbyprintf(value), text);
+  for (const auto& [value, text] : doubles) EXPECT_EQ(report::shortestdecimalbyfmt(value), text);
 
   std::mt19937_64 g(8);
   for (int i = 0; i < 20000; ++i) {
     const float f = frombits<float>(static_cast<std::uint32_t>(g()));
     const double d = frombits<double>(static_cast<std::uint64_t>(g()));
     if (!std::isfinite(f) || !std::isfinite(d)) continue;
-    const std::string ft = report::shortestdecimalbyprintf(f), dt = report::shortestdecimalbyprintf(d);
+    const std::string ft = report::shortestdecimalbyfmt(f), dt = report::shortestdecimalbyfmt(d);
     ASSERT_EQ(std::strtof(ft.c_str(), nullptr), f) << ft;
     ASSERT_EQ(std::strtod(dt.c_str(), nullptr), d) << dt;
   }
 }
 
-TEST(Decimal, ThePrintfRouteIsToCharsText) {
+TEST(Decimal, TheFmtRouteIsToCharsText) {
 #if defined(__cpp_lib_to_chars) && __cpp_lib_to_chars >= 201611L
   auto tochars = [](auto value) {
     char text[64];
@@ -58,15 +58,15 @@ TEST(Decimal, ThePrintfRouteIsToCharsText) {
     const double d = i % 2 == 0 ? frombits<double>(static_cast<std::uint64_t>(g()))
                                 : std::ldexp(static_cast<double>(g() >> 11), static_cast<int>(g() % 200) - 150);
     if (std::isfinite(f)) {
-      ASSERT_EQ(report::shortestdecimalbyprintf(f), tochars(f)) << f;
+      ASSERT_EQ(report::shortestdecimalbyfmt(f), tochars(f)) << f;
     }
     if (std::isfinite(d)) {
-      ASSERT_EQ(report::shortestdecimalbyprintf(d), tochars(d)) << d;
+      ASSERT_EQ(report::shortestdecimalbyfmt(d), tochars(d)) << d;
     }
   }
   // Powers of two: the values that read back as one lie closer below it than above.
-  for (int e = -149; e <= 127; ++e) ASSERT_EQ(report::shortestdecimalbyprintf(std::ldexp(1.0f, e)), tochars(std::ldexp(1.0f, e))) << e;
-  for (int e = -1074; e <= 1023; ++e) ASSERT_EQ(report::shortestdecimalbyprintf(std::ldexp(1.0, e)), tochars(std::ldexp(1.0, e))) << e;
+  for (int e = -149; e <= 127; ++e) ASSERT_EQ(report::shortestdecimalbyfmt(std::ldexp(1.0f, e)), tochars(std::ldexp(1.0f, e))) << e;
+  for (int e = -1074; e <= 1023; ++e) ASSERT_EQ(report::shortestdecimalbyfmt(std::ldexp(1.0, e)), tochars(std::ldexp(1.0, e))) << e;
 #else
   GTEST_SKIP() << "this C++ library has no floating-point std::to_chars to hold the text against";
 #endif

@@ -343,14 +343,15 @@
         showing = true;
         return true;
       },
-      // The module's own bytes are the picture, with no copy; only the new rows are put on
-      // the canvas. A grown memory is a new buffer, and takes a new picture over it.
-      show: function (rgba, top, rows) {
+      // The module's own bytes are the picture, with no copy; only the boxes that are new
+      // (left, top, width, height, four numbers each) are put on the canvas. A grown memory
+      // is a new buffer, and takes a new picture over it.
+      show: function (rgba, boxes) {
         if (!session.alive) return;
         if (!image || image.data.buffer !== rgba.buffer || image.data.byteOffset !== rgba.byteOffset) {
           image = new ImageData(new Uint8ClampedArray(rgba.buffer, rgba.byteOffset, width * height * 4), width, height);
         }
-        if (rows > 0) context.putImageData(image, 0, 0, 0, top, width, rows);
+        for (let i = 0; i + 3 < boxes.length; i += 4) context.putImageData(image, 0, 0, boxes[i], boxes[i + 1], boxes[i + 2], boxes[i + 3]);
         status.presents += 1;
         window.dispatchEvent(new Event('linesim:present'));
       },
